@@ -2,7 +2,7 @@
 // visit to the quiz setup.
 
 #include "banks/bank_loader.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // QT_QPA_PLATFORM=offscreen for a figure without a display server.
 
 #include "fakes/fakes.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "shell/shell_app.h"
 #include "shell/welcome_window.h"
 

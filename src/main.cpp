@@ -7,7 +7,7 @@
 #include "platform/settings_store.h"
 #include "platform/web_browser_view.h"
 #include "platform/window_closer.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "shell/shell_app.h"
 
 #include <QApplication>
@@ -30,6 +30,8 @@ int main(int argc, char** argv)
     quoba::DesktopDocumentOpener opener;
     quoba::QtCursor cursor;
     quoba::X11WindowCloser closer;
+    quoba::Clock clock;
+    quoba::Random random;
 
     quoba::Services services;
     services.settings = &settings;
@@ -37,6 +39,8 @@ int main(int argc, char** argv)
     services.opener = &opener;
     services.cursor = &cursor;
     services.closer = &closer;
+    services.clock = &clock;
+    services.random = &random;
     services.current_folder = QDir::currentPath();
     services.program_folder = QCoreApplication::applicationDirPath();
     services.command_line = QCoreApplication::arguments().mid(1).join(' ');

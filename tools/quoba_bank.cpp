@@ -4,7 +4,7 @@
 
 #include "banks/bank_check.h"
 #include "banks/bank_loader.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 #include <QCoreApplication>
 #include <QDir>

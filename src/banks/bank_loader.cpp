@@ -1,6 +1,6 @@
 #include "banks/bank_loader.h"
 
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -2,6 +2,8 @@
 // The embedded browser view in which question, answer and picture pages are
 // shown. Windows use only this interface; tests use a fake.
 
+#include "core/form_fields.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -11,14 +13,6 @@
 namespace quoba {
 
 class DocumentOpener;
-
-// What the user left in the page's form "frm".
-struct FormFields {
-    bool read = false;                 // false when the page could not be read in time
-    int radio_checked = -1;            // index from 0 in group "radio1", -1 for none
-    std::array<bool, 7> checked{};     // check boxes "ans1".."ans6" at 1..6
-    QString fill_text;                 // text box "txt_fill"
-};
 
 class BrowserView : public QWidget {
     Q_OBJECT

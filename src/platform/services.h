@@ -1,6 +1,8 @@
 #pragma once
 // The desktop services a window may use, handed to it with the state.
 
+#include "core/chance_and_time.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,6 +24,8 @@ struct Services {
     DocumentOpener* opener = nullptr;
     Cursor* cursor = nullptr;
     WindowCloser* closer = nullptr;
+    Clock* clock = nullptr;
+    Random* random = nullptr;
     std::function<BrowserView*(QWidget* parent)> make_browser_view;
     // Ends the process at once, without unloading windows.
     std::function<void(int code)> end_process;

@@ -2,7 +2,7 @@
 
 #include "platform/document_opener.h"
 #include "platform/services.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "shell/twips.h"
 
 #include <QEvent>

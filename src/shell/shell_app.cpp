@@ -2,7 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/services.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "shell/startup_logic.h"
 #include "shell/welcome_window.h"
 

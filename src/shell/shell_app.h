@@ -3,7 +3,7 @@
 // orderly shutdown over every loaded window.
 
 #include "banks/bank_loader.h"
-#include "shell/error_log.h"
+#include "core/error_log.h"
 
 #include <QObject>
 #include <QPointer>

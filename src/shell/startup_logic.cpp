@@ -1,8 +1,8 @@
 #include "shell/startup_logic.h"
 
 #include "banks/bank_loader.h"
-#include "shell/app_state.h"
-#include "shell/error_log.h"
+#include "core/app_state.h"
+#include "core/error_log.h"
 
 #include <QDir>
 #include <QFile>

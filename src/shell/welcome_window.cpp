@@ -6,7 +6,7 @@
 #include "platform/services.h"
 #include "platform/settings_store.h"
 #include "shell/about_window.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "shell/loading_window.h"
 #include "shell/pictures.h"
 #include "shell/shell_app.h"

@@ -1,5 +1,5 @@
 #include "banks/bank_loader.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 #include <QFile>
 #include <QtTest>

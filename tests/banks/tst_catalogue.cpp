@@ -3,7 +3,7 @@
 
 #include "banks/bank_check.h"
 #include "banks/bank_loader.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -71,6 +71,8 @@ FakePlatform::FakePlatform()
     services.opener = &opener;
     services.cursor = &cursor;
     services.closer = &closer;
+    services.clock = &clock;
+    services.random = &random;
     services.make_browser_view = [this](QWidget* parent) {
         auto* v = new FakeBrowserView(parent);
         views << v;

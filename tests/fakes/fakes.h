@@ -99,6 +99,15 @@ public:
     int refresh_count = 0;
 };
 
+// A clock that stands still until the test moves it.
+class FakeClock : public Clock {
+public:
+    QDateTime now() const override { return time; }
+    qint64 monotonic_ms() const override { return monotonic; }
+    QDateTime time = QDateTime(QDate(2026, 1, 2), QTime(10, 0, 0));
+    qint64 monotonic = 0;
+};
+
 // A full set of fakes and the Services that point at them.
 struct FakePlatform {
     FakePlatform();
@@ -107,6 +116,8 @@ struct FakePlatform {
     FakeDocumentOpener opener;
     FakeCursor cursor;
     FakeWindowCloser closer;
+    FakeClock clock;
+    Random random;
     QList<FakeBrowserView*> views;
     QList<int> end_requests;  // codes passed to end_process
     Services services;

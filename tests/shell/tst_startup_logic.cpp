@@ -1,8 +1,8 @@
 #include "banks/bank_loader.h"
-#include "shell/app_state.h"
-#include "shell/error_log.h"
+#include "core/app_state.h"
+#include "core/error_log.h"
 #include "shell/startup_logic.h"
-#include "shell/text_format.h"
+#include "core/text_format.h"
 
 #include <QFile>
 #include <QTemporaryDir>

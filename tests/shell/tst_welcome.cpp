@@ -2,7 +2,7 @@
 
 #include "fakes/fakes.h"
 #include "shell/about_window.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "shell/shell_app.h"
 #include "shell/startup_logic.h"
 #include "shell/twips.h"

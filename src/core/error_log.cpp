@@ -1,4 +1,4 @@
-#include "shell/error_log.h"
+#include "core/error_log.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "banks/bank_model.h"
+#include "core/bank_model.h"
 
 namespace quoba {
 

@@ -3,7 +3,7 @@
 // process-wide value the windows share. Windows receive it through their
 // constructor; each test builds a fresh one.
 
-#include "banks/bank_model.h"
+#include "core/bank_model.h"
 
 #include <QDateTime>
 #include <QString>
@@ -72,15 +72,16 @@ struct AppState {
     // Session values.
     int16 quiz_position = 0;
     int16 right_count = 0;
-    QString given_answers;
+    std::vector<QString> given_answers;    // indices 1..1000
+    int16 answer_count = 0;                // answer slots of the question on show
     int16 check_result = 0;
     int16 document_ready = 0;
     int16 mail_method = 0;
     int16 screensaver_mode = 0;
 
-    // The question at index i (1..1000).
-    QuestionInfo& question(int i) { return questions[static_cast<size_t>(i)]; }
-    const QuestionInfo& question(int i) const { return questions[static_cast<size_t>(i)]; }
+    // The question at index i (1..1000); error 9 outside that range.
+    QuestionInfo& question(int i);
+    const QuestionInfo& question(int i) const;
 };
 
 }  // namespace quoba

@@ -18,10 +18,14 @@ struct RuntimeError : std::exception {
     const char* what() const noexcept override { return "quoba::RuntimeError"; }
 
     static RuntimeError invalid_argument() { return {5, QStringLiteral("Invalid procedure call or argument")}; }
+    static RuntimeError overflow() { return {6, QStringLiteral("Overflow")}; }
+    static RuntimeError subscript_out_of_range() { return {9, QStringLiteral("Subscript out of range")}; }
+    static RuntimeError division_by_zero() { return {11, QStringLiteral("Division by zero")}; }
     static RuntimeError type_mismatch() { return {13, QStringLiteral("Type mismatch")}; }
     static RuntimeError file_not_found() { return {53, QStringLiteral("File not found")}; }
     static RuntimeError path_file_access() { return {75, QStringLiteral("Path/File access error")}; }
     static RuntimeError path_not_found() { return {76, QStringLiteral("Path not found")}; }
+    static RuntimeError invalid_property_value() { return {380, QStringLiteral("Invalid property value")}; }
 
     int number;
     QString description;

@@ -1,0 +1,1 @@
+#include "session/answer_page.h"

@@ -1,0 +1,1 @@
+#include "session/question_page.h"

@@ -1,0 +1,1 @@
+#include "setup/pick_a_quiz.h"

@@ -1,0 +1,1 @@
+#include "setup/quiz_options.h"
