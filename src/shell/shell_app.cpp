@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/services.h"
 #include "core/app_state.h"
+#include "shell/form.h"
 #include "shell/startup_logic.h"
 #include "shell/welcome_window.h"
 
@@ -43,11 +44,17 @@ bool Shell::choose_bank()
     return false;
 }
 
-void Shell::unload(QWidget* window)
+void Shell::unload_window(QWidget* window)
 {
     if (!window)
         return;
     window->hide();
+    if (auto* form = qobject_cast<Form*>(window)) {
+        try {
+            form->unload_event();
+        } catch (...) {
+        }
+    }
     window->deleteLater();
 }
 
@@ -60,7 +67,7 @@ void Shell::shutdown()
                         windows.question, windows.flash_cards, windows.answer, windows.welcome};
     for (QWidget* w : order) {
         try {
-            unload(w);
+            unload_window(w);
         } catch (...) {
         }
     }

@@ -47,8 +47,18 @@ public:
     // Unloads every window in order, each on its own, then ends the process.
     void shutdown();
 
-    // Hides and unloads one window; nothing when it is not loaded.
-    static void unload(QWidget* window);
+    // Hides and unloads one window; nothing when it is not loaded. The slot
+    // is empty at once, so a following load sees the old window as gone; the
+    // window's own unload handler runs before it is deleted. Never ends the
+    // process.
+    template <typename T>
+    static void unload(QPointer<T>& slot)
+    {
+        QWidget* window = slot.data();
+        slot = nullptr;
+        unload_window(window);
+    }
+    static void unload_window(QWidget* window);
 
     ErrorLog error_log() const;
     AppState& state() { return state_; }
@@ -60,6 +70,12 @@ public:
     // Windows that later parts of the program provide.
     std::function<void()> open_quiz_setup;
     std::function<void()> open_flash_cards;
+    // A quiz start: show the question window (its load runs now), then ask
+    // it for the first question.
+    std::function<void()> show_question_window;
+    std::function<void()> show_first_question;
+    // The end of a graded quiz, after the results file is written.
+    std::function<void()> open_results;
 
 private:
     AppState& state_;

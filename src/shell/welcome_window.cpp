@@ -358,9 +358,9 @@ void Welcome::changeEvent(QEvent* e)
 void Welcome::closeEvent(QCloseEvent* e)
 {
     LoadedWindows& w = shell_.windows;
-    for (QWidget* other : {w.question.data(), w.quiz_setup.data(), w.results.data(), w.exhibit.data(), w.diagram.data()}) {
+    for (QPointer<QWidget>* other : {&w.question, &w.quiz_setup, &w.results, &w.exhibit, &w.diagram}) {
         try {
-            Shell::unload(other);
+            Shell::unload(*other);
         } catch (...) {
         }
     }
