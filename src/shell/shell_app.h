@@ -69,6 +69,8 @@ public:
 
     // Windows that later parts of the program provide.
     std::function<void()> open_quiz_setup;
+    // Loads the quiz-setup window without showing it, unless it is loaded.
+    std::function<void()> load_quiz_setup;
     std::function<void()> open_flash_cards;
     // A quiz start: show the question window (its load runs now), then ask
     // it for the first question.

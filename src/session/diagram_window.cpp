@@ -1,0 +1,1 @@
+#include "session/diagram_window.h"
