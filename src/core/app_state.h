@@ -41,6 +41,7 @@ struct AppState {
     int16 quiz_start = 0;
     int16 quiz_step = 0;
     int16 quiz_length = 0;
+    int16 part_length = 0;                 // Quiz A to D length, set at start-up
     int16 current_question = 0;
     std::vector<QString> missed_flags;     // indices 1..1000, "0" or "1"
     QuestionInfo shown_question;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace quoba {
@@ -17,6 +18,7 @@ MessageResult QtDialogs::message(const QString& text, MessageButtons buttons, co
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(caption_or_title(caption));
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (buttons) {
     case MessageButtons::Ok:
@@ -37,10 +39,15 @@ MessageResult QtDialogs::message(const QString& text, MessageButtons buttons, co
 
 QString QtDialogs::input(const QString& prompt, const QString& caption, const QString& default_value)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption_or_title(caption), prompt,
-                                               QLineEdit::Normal, default_value, &ok);
-    return ok ? text : QString();
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(caption_or_title(caption));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setLabelText(prompt);
+    box.setTextValue(default_value);
+    // The prompt may carry text the user typed earlier: never read it as markup.
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 }  // namespace quoba

@@ -36,12 +36,16 @@ QString IniSettingsStore::get(const QString& app, const QString& section, const 
     return v.isValid() ? v.toString() : fallback;
 }
 
-void IniSettingsStore::save(const QString& app, const QString& section, const QString& key, const QString& value)
+bool IniSettingsStore::save(const QString& app, const QString& section, const QString& key, const QString& value)
 {
-    QDir().mkpath(folder_);
+    if (!QDir().mkpath(folder_))
+        return false;
     QSettings s(file_for(app), QSettings::IniFormat);
+    if (!s.isWritable())
+        return false;
     s.setValue(settings_key(section, key), value);
     s.sync();
+    return s.status() == QSettings::NoError;
 }
 
 void IniSettingsStore::remove(const QString& app, const QString& section, const QString& key)

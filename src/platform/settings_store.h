@@ -11,7 +11,9 @@ public:
     virtual ~SettingsStore() = default;
     virtual QString get(const QString& app, const QString& section, const QString& key,
                         const QString& fallback = QString()) const = 0;
-    virtual void save(const QString& app, const QString& section, const QString& key, const QString& value) = 0;
+    // False when the value could not be stored (folder or file not writable,
+    // disk full).
+    virtual bool save(const QString& app, const QString& section, const QString& key, const QString& value) = 0;
     virtual void remove(const QString& app, const QString& section, const QString& key) = 0;
 };
 
@@ -26,7 +28,7 @@ public:
 
     QString get(const QString& app, const QString& section, const QString& key,
                 const QString& fallback = QString()) const override;
-    void save(const QString& app, const QString& section, const QString& key, const QString& value) override;
+    bool save(const QString& app, const QString& section, const QString& key, const QString& value) override;
     void remove(const QString& app, const QString& section, const QString& key) override;
 
 private:

@@ -1,1 +1,213 @@
 #include "session/answer_page.h"
+
+#include "core/app_state.h"
+#include "core/text_format.h"
+#include "session/question_page.h"
+
+#include <QStringList>
+#include <QUrl>
+
+namespace quoba {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QChar kQuote = QLatin1Char('"');
+
+QString slot_letter(int i) { return QString(QChar(u'A' + (i - 1))); }
+
+// An address ends at a blank, CR, LF or '<', or at the end of the text.
+qsizetype address_end(const QString& text, qsizetype from)
+{
+    qsizetype end = from;
+    while (end < text.size()) {
+        const QChar c = text.at(end);
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('<'))
+            break;
+        ++end;
+    }
+    return end;
+}
+
+// The earlier of two found positions (-1 = not found).
+qsizetype earliest(qsizetype a, qsizetype b)
+{
+    if (a < 0)
+        return b;
+    if (b < 0)
+        return a;
+    return std::min(a, b);
+}
+
+QByteArray encoded(const QString& value, const QByteArray& keep = {})
+{
+    return QUrl::toPercentEncoding(value, keep);
+}
+
+}  // namespace
+
+QString build_answer_content(AppState& state)
+{
+    const QuestionInfo& record = state.question(state.current_question);
+    state.shown_question = record;
+
+    const QString prefix = page_folder_prefix(state.app_info.data_folder);
+    const QString text = with_picture_folder(record.text, prefix);
+    const QString explanation = with_picture_folder(record.explanation, prefix);
+    Slots<QString, kAnswerSlots> answers;
+    for (int i = 1; i <= kAnswerSlots; ++i)
+        answers[static_cast<size_t>(i)] = with_picture_folder(record.answers[static_cast<size_t>(i)], prefix);
+
+    if (record.answer_state == 1)
+        state.check_result = 1;
+    else if (record.answer_state == 2)
+        state.check_result = 99;
+
+    QString verdict;
+    if (state.check_result == 1) {
+        verdict = QStringLiteral("Correct.") + QStringLiteral("<br>") + QStringLiteral("The answer(s): ");
+    } else {
+        // A fill-in answer is whatever the student typed.
+        const QString given = state.given_answers.at(static_cast<size_t>(state.current_question));
+        verdict = QStringLiteral("Incorrect.  Your answer was: ") + given.toHtmlEscaped() + QStringLiteral("<br>")
+            + QStringLiteral("The correct answer(s): ");
+    }
+
+    QString body = text + QStringLiteral("<br><br>");
+    if (record.kind.left(4).toUpper() == QLatin1String("FILL")) {
+        verdict += answers[1];
+    } else {
+        for (int i = 1; i <= kAnswerSlots; ++i) {
+            if (record.correct[static_cast<size_t>(i)] == 1)
+                verdict += QStringLiteral(" ") + slot_letter(i);
+        }
+        for (int i = 1; i <= kAnswerSlots; ++i) {
+            const QString& answer = answers[static_cast<size_t>(i)];
+            if (!answer.trimmed().isEmpty())
+                body += QStringLiteral("<br>") + slot_letter(i) + QStringLiteral(".)  ") + answer;
+        }
+    }
+
+    const QString references = link_web_addresses(record.web_link);
+    const QString& marker = record.diagrams[1];
+    if (marker == QLatin1String("xxsim"))
+        return text + QStringLiteral("<br><br>") + explanation + QStringLiteral("<br><br>") + references;
+    if (marker == QLatin1String("xxxdnd") || marker == QLatin1String("xxxmssim")
+        || marker == QLatin1String("xxxmssim2"))
+        return explanation + QStringLiteral("<br><br>") + references;
+
+    const QString page = body + QStringLiteral("<br><br><br>") + explanation + QStringLiteral("<br><br>") + references;
+    if (state.test_info.answer_position == QLatin1String("bottom"))
+        return page + QStringLiteral("<br><br><br>") + verdict;
+    return verdict + page;
+}
+
+QString build_answer_page(AppState& state, const QString& content)
+{
+    const QuestionInfo& q = state.shown_question;
+    QString page = page_style_block(state) + content + QStringLiteral("<br><br>") + QStringLiteral(" QID: ")
+        + plain_number_text(q.question_id) + QStringLiteral(" ") + state.test_info.title + QStringLiteral(" v")
+        + state.test_info.release;
+
+    for (int k = 1; k <= kPictureSlots; ++k) {
+        if (is_exhibit_file(q.exhibits[static_cast<size_t>(k)]))
+            page += kCrLf + QStringLiteral("<hr>") + exhibit_link(k);
+    }
+
+    const QString prefix = page_folder_prefix(state.app_info.data_folder);
+    for (int k = 1; k <= kPictureSlots; ++k) {
+        const QString& diagram = q.diagrams[static_cast<size_t>(k)];
+        if (diagram.trimmed().isEmpty() || diagram.toUpper().contains(QLatin1String(".TXT"))
+            || is_never_drawn_diagram(diagram))
+            continue;
+        page += kCrLf + QStringLiteral("<hr>Diagram ") + signed_number_text(k) + QStringLiteral("<br>") + kCrLf
+            + QStringLiteral("<img src=") + kQuote + prefix + diagram + kQuote + QStringLiteral("><p>");
+    }
+
+    if (!q.tutor.trimmed().isEmpty()) {
+        if (state.app_info.embed_media_player != 0)
+            page += kCrLf;
+        page += tutor_section(state, q.tutor);
+    }
+
+    page += page_closing_script();
+    return page;
+}
+
+QString last_web_address(const QString& page)
+{
+    const qsizetype plain = page.lastIndexOf(QLatin1String("http://"), -1, Qt::CaseInsensitive);
+    const qsizetype secure = page.lastIndexOf(QLatin1String("https://"), -1, Qt::CaseInsensitive);
+    const qsizetype start = std::max(plain, secure);
+    if (start < 0)
+        return QString();
+    return page.mid(start, address_end(page, start) - start).trimmed();
+}
+
+QString link_web_addresses(const QString& references)
+{
+    QString out = references;
+    qsizetype from = 0;
+    for (;;) {
+        // Searched in the text itself: an upper-cased copy can be longer ("ß").
+        const qsizetype start = earliest(out.indexOf(QLatin1String("http:"), from, Qt::CaseInsensitive),
+                                         out.indexOf(QLatin1String("https:"), from, Qt::CaseInsensitive));
+        if (start < 0)
+            break;
+        const qsizetype end = address_end(out, start);
+        const QString address = out.mid(start, end - start);
+        const QString link = QStringLiteral("<a target='_blank' href='") + address + QStringLiteral("'>") + address
+            + QStringLiteral("</a>");
+        out.replace(start, end - start, link);
+        from = start + link.size();
+    }
+    return out;
+}
+
+QStringList in_house_author_addresses()
+{
+    return {
+        QStringLiteral("authors@quobatests.example"),  QStringLiteral("author@quobatests.example"),
+        QStringLiteral("editors@quobatests.example"),  QStringLiteral("questions@quobatests.example"),
+        QStringLiteral("writers@quobatests.example"),  QStringLiteral("content@quobatests.example"),
+        QStringLiteral("examteam@quobatests.example"),
+    };
+}
+
+QString feedback_author_address(const AppState& state)
+{
+    const QString& address = state.test_info.feedback_address;
+    for (const QString& in_house : in_house_author_addresses()) {
+        if (address.trimmed().compare(in_house, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("author") + state.test_info.bank_id + QStringLiteral("@quobatests.example");
+    }
+    return address;
+}
+
+QString feedback_subject(const AppState& state)
+{
+    return state.test_info.bank_key + QStringLiteral(" ") + state.test_info.display_title + QStringLiteral(" ")
+        + QStringLiteral("QuestionID=") + plain_number_text(state.shown_question.question_id) + QStringLiteral(" ")
+        + QStringLiteral(" (v") + state.test_info.release + QStringLiteral(") ");
+}
+
+QString feedback_mail_link(const AppState& state)
+{
+    // '@' stays readable in the addresses; everything else that is not
+    // unreserved is encoded ("#1" in the titles would cut the link).
+    const QByteArray link = QByteArrayLiteral("mailto:") + encoded(feedback_author_address(state), "@")
+        + QByteArrayLiteral("?subject=") + encoded(feedback_subject(state))
+        + QByteArrayLiteral("&cc=") + encoded(state.app_info.comment_address, "@")
+        + QByteArrayLiteral("&BODY=") + encoded(QStringLiteral("Remember that answers are listed in random order."));
+    return QString::fromLatin1(link);
+}
+
+QString feedback_web_address(const AppState& state, const QString& user_email)
+{
+    const QByteArray address = QByteArray(kFeedbackScriptAddress) + QByteArrayLiteral("?author=")
+        + encoded(feedback_author_address(state), "@") + QByteArrayLiteral("&email=") + encoded(user_email, "@")
+        + QByteArrayLiteral("&subj=") + encoded(feedback_subject(state));
+    return QString::fromLatin1(address).replace(QLatin1Char('#'), QLatin1Char('_'));
+}
+
+}  // namespace quoba

@@ -1,1 +1,708 @@
 #include "setup/pick_a_quiz.h"
+
+#include "core/app_state.h"
+#include "core/conversions.h"
+#include "core/error_log.h"
+#include "core/text_format.h"
+#include "platform/cursor.h"
+#include "platform/dialogs.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
+#include "setup/quiz_options.h"
+#include "setup/quiz_selection.h"
+#include "shell/shell_app.h"
+#include "shell/twips.h"
+#include "shell/window_keys.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace quoba {
+
+namespace {
+const char* const kForm = "pick_a_quiz";
+const char* const kLoadLabel = "pick_a_quiz form load()";
+const char* const kActivateLabel = "pick_a_quiz form Activate()";
+const char* const kSaveLabel = "save_settings()";
+const char* const kStartLabel = "start_the_quiz_from_command1()";
+
+const char* const kSavedMessage = "User Settings have been saved.";
+const char* const kNotSavedMessage =
+    "User Settings could not be saved: the settings file cannot be written.  "
+    "Your choices stay in effect until you close this window.";
+const char* const kLearningMessage = "User Settings have been changed to enhance learning.";
+const char* const kSimulatorMessage = "User Settings have been changed to simulate the actual exam.";
+const char* const kFlashCardsMessage =
+    "Flash Cards are an additional study tool included free with Quoba Tests.  Flash Cards show you ONLY the "
+    "question (no possible answers, exhibits, or diagrams).  NOTE:  Some questions may not make sense in this "
+    "mode, which may require the use of regular testing mode.";
+const char* const kNothingMissedMessage = "You did not get any wrong.";
+const char* const kExitQuestion = "Are you sure you want to exit the program?";
+
+// The count spinner only tells a direction: it rests in the middle of its
+// range so both arrows always work.
+constexpr int kSpinRest = 1000;
+
+const QColor kBackground(46, 118, 171);
+
+int16 box_value(const QCheckBox* box) { return check_value(box->checkState()); }
+
+// A check box restored from a stored number: rounded, and only 0, 1 or 2.
+void restore_box(QCheckBox* box, const QString& stored)
+{
+    box->setCheckState(check_state(static_cast<int>(round_half_even(lenient_number(stored)))));
+}
+}  // namespace
+
+pick_a_quiz::pick_a_quiz(AppState& state, Services& services, Shell& shell, QWidget* parent)
+    : Form(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      state_(state), services_(services), shell_(shell)
+{
+    setObjectName(kForm);
+    setWindowTitle("Start the QUIZ");
+    build_controls();
+    new WindowKeys(this, [this] { return static_cast<QAbstractButton*>(command1_); });
+}
+
+bool pick_a_quiz::trapped(const char* procedure, const std::function<void()>& step)
+{
+    return shell_.error_log().run(procedure, kForm, step);
+}
+
+// ---- Controls ---------------------------------------------------------------
+
+void pick_a_quiz::build_controls()
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kBackground);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    build_menus();
+    layout->setMenuBar(menu_bar_);
+
+    auto* body = new QWidget(this);
+    body->setObjectName("body");
+    layout->addWidget(body);
+
+    tabs_ = new QTabWidget(body);
+    tabs_->setObjectName("SSTab1");
+    tabs_->setGeometry(twips_rect(120, 120, 9375, 5775));
+    auto* general = new QWidget;
+    general->setObjectName("tab_general");
+    auto* options = new QWidget;
+    options->setObjectName("tab_options");
+    auto* categories = new QWidget;
+    categories->setObjectName("tab_categories");
+    auto* saver = new QWidget;
+    saver->setObjectName("tab_study_saver");
+    tabs_->addTab(general, "General");
+    tabs_->addTab(options, "Advanced Options");
+    tabs_->addTab(categories, "Select Categories");
+    tabs_->addTab(saver, "Quoba Study Saver");
+    build_general_tab(general);
+    build_options_tab(options);
+
+    // At least the design size plus the frame the window grows by at its first resize.
+    const QSize least(twips(9780), twips(6795));
+    setMinimumSize(least);
+    resize(least);
+}
+
+void pick_a_quiz::build_menus()
+{
+    menu_bar_ = new QMenuBar(this);
+    menu_bar_->setObjectName("menu_bar");
+    menu_bar_->setNativeMenuBar(false);
+
+    QMenu* file = menu_bar_->addMenu("&File");
+    file->setObjectName("mnu_file");
+    QAction* save = file->addAction("Save Settings", this, &pick_a_quiz::save_settings);
+    save->setObjectName("mnu_savesettings");
+    QAction* exit = file->addAction("E&xit Program", this, &pick_a_quiz::exit_program);
+    exit->setObjectName("menu_exit");
+
+    QMenu* modes = menu_bar_->addMenu("Testing M&ode");
+    modes->setObjectName("mnu_testing_mode");
+    modes->addAction("Simulator Mode", this, &pick_a_quiz::simulator_mode)->setObjectName("mnu_simulatormode");
+    modes->addAction("Learning Mode (default)", this, &pick_a_quiz::learning_mode)->setObjectName("mnu_learningmode");
+
+    QAction* bar_save = menu_bar_->addAction("&Save Settings");
+    bar_save->setObjectName("cmd_save_settings");
+    connect(bar_save, &QAction::triggered, this, &pick_a_quiz::save_settings);
+}
+
+void pick_a_quiz::build_general_tab(QWidget* tab)
+{
+    auto label = [](QWidget* parent, const char* name, const QString& text, const QRect& r) {
+        auto* l = new QLabel(text, parent);
+        l->setObjectName(name);
+        l->setGeometry(r);
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    };
+
+    quiz_frame_ = new QGroupBox("Select a Quiz", tab);
+    quiz_frame_->setObjectName("Frame2");
+    quiz_frame_->setGeometry(twips_rect(120, 120, 5300, 5100));
+
+    const char* captions[] = {nullptr, "Quiz &A", "Quiz &B", "Quiz &C", "Quiz &D", "Ask ALL Questions", "Final Exam"};
+    for (int i = 1; i <= 6; ++i) {
+        auto* r = new QRadioButton(captions[i], quiz_frame_);
+        r->setObjectName(QStringLiteral("which_quiz_%1").arg(i));
+        r->setGeometry(twips_rect(240, 300 + (i - 1) * 330, 2600, 300));
+        r->setToolTip("Each Quiz contains 50+ Questions");
+        which_quiz_[static_cast<size_t>(i)] = r;
+        connect(r, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                which_quiz_click(i);
+        });
+    }
+    command1_ = new QPushButton("&Start Quiz -A-", quiz_frame_);
+    command1_->setObjectName("Command1");
+    command1_->setGeometry(twips_rect(240, 2350, 4300, 495));
+    command1_->setToolTip("Starts the actual quiz");
+    command1_->setDefault(true);
+    connect(command1_, &QPushButton::clicked, this, &pick_a_quiz::command1_click);
+
+    label(quiz_frame_, "Label1", "Ask", twips_rect(240, 3050, 500, 300));
+    howmanyq_ = label(quiz_frame_, "howmanyq", QString(), twips_rect(760, 3020, 700, 330));
+    howmanyq_->setAlignment(Qt::AlignCenter);
+    howmanyq_->setFrameShape(QFrame::Box);
+    vscroll2_ = new QScrollBar(Qt::Vertical, quiz_frame_);
+    vscroll2_->setObjectName("VScroll2");
+    vscroll2_->setGeometry(twips_rect(1480, 2990, 255, 390));
+    vscroll2_->setRange(0, 2 * kSpinRest);
+    vscroll2_->setValue(kSpinRest);
+    connect(vscroll2_, &QScrollBar::valueChanged, this, &pick_a_quiz::count_spin_changed);
+    auto* questions_label = label(quiz_frame_, "Label2", "&Questions", twips_rect(1800, 3050, 1200, 300));
+    questions_label->setTextFormat(Qt::AutoText);
+    questions_label->setBuddy(vscroll2_);
+
+    label(quiz_frame_, "Label3", "Total Questions:", twips_rect(240, 3500, 1600, 300));
+    howmany_ = label(quiz_frame_, "howmany", QString(), twips_rect(1850, 3500, 800, 300));
+
+    askwrong_ = new QCheckBox("Only ask qu&estions answered incorrectly last time.", quiz_frame_);
+    askwrong_->setObjectName("askwrong");
+    askwrong_->setGeometry(twips_rect(120, 3950, 5150, 600));
+    askwrong_->setToolTip(
+        "If you have taken this quiz before, this option will only ask the questions you got wrong last time.");
+
+    auto* logo = label(tab, "Quoba_P_A_Q", "Quoba Tests", twips_rect(5600, 300, 3500, 1300));
+    logo->setAlignment(Qt::AlignCenter);
+    logo->setAccessibleName("Quoba Tests");
+    logo->setStyleSheet("color: white; background: rgb(46,118,171); font: bold 20pt 'Arial'");
+
+    auto* name_label = label(tab, "Label7", "Enter Your Name:", twips_rect(5600, 2000, 3500, 360));
+    QFont f = name_label->font();
+    f.setPointSizeF(12);
+    name_label->setFont(f);
+
+    txtstudentname_ = new QLineEdit("STUDENT", tab);
+    txtstudentname_->setObjectName("txtstudentname");
+    txtstudentname_->setGeometry(twips_rect(5600, 2400, 3500, 375));
+    txtstudentname_->setAlignment(Qt::AlignCenter);
+    QFont nf = txtstudentname_->font();
+    nf.setPointSizeF(9.75);
+    txtstudentname_->setFont(nf);
+    txtstudentname_->setToolTip("Type your name here to keep a record of your scores");
+    connect(txtstudentname_, &QLineEdit::textChanged, this, [this](const QString& t) { state_.student_name = t; });
+
+    savesettings_ = new QPushButton("Sa&ve Settings", tab);
+    savesettings_->setObjectName("savesettings");
+    savesettings_->setGeometry(twips_rect(5600, 3000, 2000, 420));
+    savesettings_->setToolTip("This will remember your settings for next time.");
+    connect(savesettings_, &QPushButton::clicked, this, &pick_a_quiz::save_settings);
+
+    which_quiz_[1]->setChecked(true);
+}
+
+void pick_a_quiz::build_options_tab(QWidget* tab)
+{
+    auto* frame = new QGroupBox(tab);
+    frame->setObjectName("Frame5");
+    frame->setGeometry(twips_rect(120, 120, 9000, 5100));
+
+    auto button = [frame](const char* name, const QString& caption, const QRect& r, const QString& tip) {
+        auto* b = new QPushButton(caption, frame);
+        b->setObjectName(name);
+        b->setGeometry(r);
+        b->setToolTip(tip);
+        return b;
+    };
+    auto box = [frame](const char* name, const QString& caption, const QRect& r, bool checked, const QString& tip) {
+        auto* b = new QCheckBox(caption, frame);
+        b->setObjectName(name);
+        b->setGeometry(r);
+        b->setChecked(checked);
+        b->setToolTip(tip);
+        return b;
+    };
+    auto label = [frame](const char* name, const QString& caption, const QRect& r) {
+        auto* l = new QLabel(caption, frame);
+        l->setObjectName(name);
+        l->setGeometry(r);
+        l->setTextFormat(Qt::PlainText);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        return l;
+    };
+
+    restore_defaults_ = button("restore_defaults", "&Learning Mode (default)", twips_rect(240, 240, 3200, 420),
+                               "Shows full answer, allows back button and is not timed.");
+    command2_ = button("Command2", "Simulator &Mode", twips_rect(240, 760, 3200, 420),
+                       "Simulates the real exam environment.");
+    cmd_flashcards_ = button("cmd_flashcards", "Flash Cards", twips_rect(240, 1280, 3200, 420),
+                             "This presents the question in a flash card format, without displaying the answers.");
+    connect(restore_defaults_, &QPushButton::clicked, this, &pick_a_quiz::learning_mode);
+    connect(command2_, &QPushButton::clicked, this, &pick_a_quiz::simulator_mode);
+    connect(cmd_flashcards_, &QPushButton::clicked, this, &pick_a_quiz::flash_cards_click);
+
+    const QString timer_tip = "Limits the amount of time you have to take the quiz.";
+    label("Label8", "Timer Options:", twips_rect(240, 1950, 3200, 300));
+    timeron_ = box("timeron", "&Timed Quiz", twips_rect(240, 2280, 1500, 300), false, timer_tip);
+    timeamount_ = new QLineEdit("30", frame);
+    timeamount_->setObjectName("timeamount");
+    timeamount_->setGeometry(twips_rect(1800, 2260, 600, 330));
+    timeamount_->setToolTip(timer_tip);
+    vscroll1_ = new QScrollBar(Qt::Vertical, frame);
+    vscroll1_->setObjectName("VScroll1");
+    vscroll1_->setGeometry(twips_rect(2420, 2230, 255, 390));
+    vscroll1_->setRange(0, 199);
+    vscroll1_->setValue(170);
+    timeamountlabel_ = new QLabel("min.", frame);
+    timeamountlabel_->setObjectName("timeamountlabel");
+    timeamountlabel_->setGeometry(twips_rect(2750, 2280, 600, 300));
+    connect(timeron_, &QCheckBox::stateChanged, this, &pick_a_quiz::timer_switch_changed);
+    connect(vscroll1_, &QScrollBar::valueChanged, this, &pick_a_quiz::minutes_spin_changed);
+
+    label("Label9", "Show Correct Answers When I'm", twips_rect(240, 2900, 3600, 300));
+    answer_when_right_ = box("answer_when_right", "&Right", twips_rect(240, 3230, 1200, 300), false,
+                             "Displays answer and explanation when question is answered right.");
+    answer_when_wrong_ = box("answer_when_wrong", "&Wrong", twips_rect(1500, 3230, 1200, 300), true,
+                             "Displays answer and explanation when question is answered wrong.");
+
+    label("Label10", "Randomization Options", twips_rect(4200, 240, 4600, 300));
+    random_questions_ = box("random_questions", "Q&uestions", twips_rect(4200, 570, 1500, 300), false,
+                            "Randomizes the order in which the questions are asked.");
+    random_answers_ = box("random_answers", "A&nswers", twips_rect(5800, 570, 1500, 300), true,
+                          "Randomizes the order that the answers are displayed.");
+
+    label("Label11", "Other Options", twips_rect(4200, 1100, 4600, 300));
+    scoregraph_ = box("scoregraph", "L&ive Scoring", twips_rect(4200, 1430, 2200, 300), true,
+                      "Shows you your percentage correct as you take the quiz.");
+    backb_ = box("backb", "Bac&k Button", twips_rect(4200, 1760, 2200, 300), true,
+                 "Allows you to review previously asked questions.");
+    showhowmanyanswers_ = box("showhowmanyanswers", "Show &# of Answers", twips_rect(4200, 2090, 2200, 300), true,
+                              "Tells you the number of correct answers for a question.");
+    chkEmbed_ = box("chkEmbed", "&Embed Media Player for Online Tutor Files", twips_rect(4200, 2420, 4700, 300), false,
+                    "Tells you the number of correct answers for a question.");
+    auto* radio_label = new QLabel("Use Radio Buttons for Single Answer Questions", frame);
+    radio_label->setObjectName("Label15");
+    radio_label->setGeometry(twips_rect(4200, 2800, 4700, 300));
+    chkRadio_ = box("chkRadio", "Yes", twips_rect(4200, 3100, 1200, 300), true, QString());
+    connect(chkRadio_, &QCheckBox::stateChanged, this, &pick_a_quiz::radio_switch_changed);
+
+    cmdSaveSet_ = button("cmdSaveSet", "Sa&ve Settings", twips_rect(4200, 3700, 2000, 420), QString());
+    connect(cmdSaveSet_, &QPushButton::clicked, this, &pick_a_quiz::save_settings);
+
+    timer_switch_changed();
+}
+
+// ---- Load ---------------------------------------------------------------------
+
+void pick_a_quiz::load()
+{
+    SettingsStore& store = *services_.settings;
+    auto get = [&store](const char* key, const QString& fallback = QString()) {
+        return store.get(keys::kOptionsApp, keys::kOptionsSection, key, fallback);
+    };
+    auto step = [this](const std::function<void()>& f) { trapped(kLoadLabel, f); };
+
+    step([&] { state_.quiz_step = 4; });
+    step([&] {
+        if (!shell_.choose_bank())
+            throw RuntimeError::invalid_argument();
+    });
+    step([&] { state_.total_questions = state_.test_info.question_count; });
+    step([&] { tabs_->setTabVisible(2, state_.category_info.has_categories != 0); });
+    step([&] {
+        for (int i = 1; i <= kMaxQuestions; ++i) {
+            QuestionInfo& q = state_.question(i);
+            q.typed_answer.clear();
+            q.answers_shuffled = 0;
+            q.answer_state = 0;
+            for (int s = 1; s <= kAnswerSlots; ++s)
+                q.chosen[static_cast<size_t>(s)] = 0;
+        }
+    });
+    step([&] { services_.random->reseed_from(services_.clock->now()); });
+    step([&] {
+        state_.student_name = get(keys::kStudentName, "STUDENT");
+        txtstudentname_->setText(state_.student_name);
+    });
+    step([&] { count_last_seen_ = kSpinRest; });
+
+    QString marker, timed, minutes, random_answers, random_questions, scoregraph, backb;
+    auto whole = [](const QString& text) { return to_int16(round_half_even(lenient_number(text))); };
+    step([&] { marker = get(keys::kSaveMarker); });
+    step([&] { state_.show_answer_when_wrong = whole(get(keys::kAnswerWhenWrong)); });
+    step([&] { state_.show_answer_when_right = whole(get(keys::kAnswerWhenRight)); });
+    step([&] {
+        timed = get(keys::kTimedTest);
+        state_.test_info.answer_position = get(keys::kPutAnswer, "top");
+        minutes = get(keys::kTimedMinutes);
+        random_answers = get(keys::kRandomAnswers);
+        random_questions = get(keys::kRandomQuestions);
+        scoregraph = get(keys::kScoreGraph);
+        backb = get(keys::kBackButton);
+    });
+    // An absent or odd value fails here, logged, and the box keeps its design state.
+    step([&] { showhowmanyanswers_->setCheckState(check_state(strict_int16(get(keys::kShowAnswerCount)))); });
+    step([&] { state_.app_info.embed_media_player = strict_int16(get(keys::kEmbedPlayer, "0")); });
+    step([&] {
+        QString radio = get(keys::kRadio, "1");
+        const bool yes = radio.trimmed() == QLatin1String("1");
+        chkRadio_->setChecked(yes);
+        state_.use_radio_buttons = yes ? -1 : 0;
+    });
+    step([&] {
+        howmanyq_->setText(QString::number(state_.part_length));
+        howmany_->setText(QString::number(state_.total_questions));
+    });
+    if (marker == QLatin1String(keys::kSavedValue)) {
+        step([&] { timeamount_->setText(plain_number_text(lenient_number(minutes))); });
+        step([&] { restore_box(timeron_, timed); });
+        step([&] { answer_when_wrong_->setCheckState(check_state(state_.show_answer_when_wrong)); });
+        step([&] { answer_when_right_->setCheckState(check_state(state_.show_answer_when_right)); });
+        step([&] { restore_box(random_questions_, random_questions); });
+        step([&] { restore_box(random_answers_, random_answers); });
+        step([&] { restore_box(backb_, backb); });
+        step([&] { restore_box(scoregraph_, scoregraph); });
+        step([&] { chkEmbed_->setCheckState(check_state(state_.app_info.embed_media_player)); });
+    }
+    step([&] { timer_switch_changed(); });
+    step([&] {
+        state_.retake_mode = 0;
+        if (state_.retake_quiz > 0) {
+            state_.retake_mode = 1;
+            const int kind = state_.quiz_kind;
+            if (kind < 1 || kind > 6)
+                throw RuntimeError::subscript_out_of_range();
+            which_quiz_[static_cast<size_t>(kind)]->setChecked(true);
+            askwrong_->setChecked(true);
+            start_the_quiz_from_command1();
+            state_.retake_quiz = 0;
+        }
+    });
+    step([&] { apply_option_locks(true); });
+}
+
+void pick_a_quiz::apply_option_locks(bool at_load)
+{
+    const OptionLocks locks = option_locks(state_.test_info.bank_id, at_load);
+    auto lock = [](QCheckBox* box, bool locked) {
+        if (!locked)
+            return;
+        box->setChecked(false);
+        box->setEnabled(false);
+    };
+    lock(random_answers_, locks.random_answers);
+    lock(showhowmanyanswers_, locks.show_answer_count);
+    lock(random_questions_, locks.random_questions);
+}
+
+// ---- Quiz choice ------------------------------------------------------------------
+
+int pick_a_quiz::chosen_option() const
+{
+    for (int i = 1; i <= 6; ++i)
+        if (which_quiz_[static_cast<size_t>(i)]->isChecked())
+            return i;
+    return QuizA;
+}
+
+void pick_a_quiz::which_quiz_click(int index)
+{
+    QString caption = start_caption(index);
+    // The access key stays on "S" of "Start".
+    if (caption.startsWith(QLatin1String("Start")))
+        caption.prepend(QLatin1Char('&'));
+    command1_->setText(caption);
+    howmanyq_->setText(QString::number(offered_count(state_, index)));
+}
+
+void pick_a_quiz::count_spin_changed(int value)
+{
+    if (value == count_last_seen_)
+        return;
+    const bool down = value > count_last_seen_;
+    const auto count = static_cast<int16>(std::clamp(lenient_number(howmanyq_->text()), -32768.0, 32767.0));
+    howmanyq_->setText(QString::number(spin_count(state_, chosen_option(), count, down)));
+    howmanyq_->repaint();
+    const QSignalBlocker block(vscroll2_);
+    vscroll2_->setValue(kSpinRest);
+    count_last_seen_ = kSpinRest;
+}
+
+void pick_a_quiz::minutes_spin_changed(int value)
+{
+    timeamount_->setText(QString::number(std::abs(200 - value)));
+}
+
+void pick_a_quiz::timer_switch_changed()
+{
+    const bool on = timeron_->isChecked();
+    timeamount_->setVisible(on);
+    timeamountlabel_->setVisible(on);
+    vscroll1_->setVisible(on);
+}
+
+void pick_a_quiz::radio_switch_changed()
+{
+    state_.use_radio_buttons = chkRadio_->checkState() == Qt::Unchecked ? 0 : -1;
+}
+
+// ---- Start --------------------------------------------------------------------------
+
+void pick_a_quiz::command1_click()
+{
+    state_.category_info.category_quiz = 0;
+    start_the_quiz_from_command1();
+}
+
+void pick_a_quiz::start_the_quiz_from_command1()
+{
+    if (starting_)
+        return;
+    starting_ = true;
+    const auto done = qScopeGuard([this] { starting_ = false; });
+    // Each step that fails is skipped and the next one runs.
+    auto step = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (...) {
+        }
+    };
+
+    step([&] { apply_option_locks(false); });
+    step([&] {
+        for (int c = 1; c <= kMaxCategories; ++c) {
+            state_.category_info.asked[static_cast<size_t>(c)] = 0;
+            state_.category_info.right[static_cast<size_t>(c)] = 0;
+        }
+    });
+    step([&] {
+        for (int i = 1; i <= kMaxQuestions; ++i)
+            state_.question(i).typed_answer.clear();
+    });
+    step([&] { services_.random->reseed_from(services_.clock->now()); });
+    step([&] {
+        state_.timed_quiz = box_value(timeron_);
+        services_.cursor->set_busy(true);
+        state_.time_limit_minutes = time_limit_from_text(timeamount_->text());
+        state_.quiz_start_time = services_.clock->now();
+    });
+    step([&] {
+        state_.student_name = normalise_student_name(txtstudentname_->text());
+        if (!services_.settings->save(keys::kOptionsApp, keys::kOptionsSection, keys::kStudentName,
+                                      state_.student_name))
+            shell_.error_log().append(kStartLabel, kForm, RuntimeError::path_file_access().number,
+                                      RuntimeError::path_file_access().description);
+    });
+    step([&] { load_missed_flags(state_, services_.current_folder); });
+    step([&] {
+        state_.right_count = 0;
+        state_.show_answer_when_right = answer_when_right_->isChecked() ? 1 : 0;
+        state_.show_answer_when_wrong = answer_when_wrong_->isChecked() ? 1 : 0;
+        state_.randomize_questions = random_questions_->isChecked() ? 1 : 0;
+        state_.randomize_answers = random_answers_->isChecked() ? 1 : 0;
+        state_.show_answer_count = showhowmanyanswers_->checkState() == Qt::Unchecked ? 0 : 1;
+        state_.app_info.embed_media_player = chkEmbed_->isChecked() ? 1 : 0;
+        state_.back_button_enabled = box_value(backb_);
+        state_.live_scoring = box_value(scoregraph_);
+    });
+
+    QuizRequest request;
+    request.option = chosen_option();
+    request.count = lenient_number(howmanyq_->text());
+    request.total_shown = lenient_number(howmany_->text());
+    request.ask_wrong = askwrong_->isChecked();
+    SelectionOutcome outcome = SelectionOutcome::Ready;
+    step([&] { outcome = build_quiz(state_, request, *services_.random); });
+    if (outcome == SelectionOutcome::NothingMissed) {
+        // Nothing to retake: say so before any question window shows.
+        services_.cursor->set_busy(false);
+        services_.dialogs->message(kNothingMissedMessage);
+        return;
+    }
+
+    step([&] {
+        if (shell_.show_question_window)
+            shell_.show_question_window();
+    });
+    step([&] {
+        if (shell_.show_first_question)
+            shell_.show_first_question();
+    });
+    step([&] { state_.test_info.missed_count = 0; });
+    step([&] {
+        services_.cursor->set_busy(false);
+        hide();
+    });
+}
+
+// ---- Settings and modes ---------------------------------------------------------------
+
+void pick_a_quiz::save_settings()
+{
+    SettingsStore& store = *services_.settings;
+    bool stored = true;
+    auto put = [&](const char* key, const QString& value) {
+        stored = store.save(keys::kOptionsApp, keys::kOptionsSection, key, value) && stored;
+    };
+    auto step = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (...) {
+        }
+    };
+    auto signed_box = [](const QCheckBox* box) { return signed_number_text(box_value(box)); };
+
+    step([&] { put(keys::kSaveMarker, keys::kSavedValue); });
+    step([&] {
+        put(keys::kAnswerWhenWrong, signed_box(answer_when_wrong_));
+        put(keys::kAnswerWhenRight, signed_box(answer_when_right_));
+        put(keys::kTimedTest, signed_box(timeron_));
+    });
+    // Minutes that are not a number (or out of range) leave the stored value alone.
+    step([&] { put(keys::kTimedMinutes, signed_number_text(strict_int16(timeamount_->text()))); });
+    step([&] {
+        put(keys::kRandomAnswers, signed_box(random_answers_));
+        put(keys::kRandomQuestions, signed_box(random_questions_));
+        put(keys::kScoreGraph, signed_box(scoregraph_));
+        put(keys::kBackButton, signed_box(backb_));
+        put(keys::kShowAnswerCount, signed_box(showhowmanyanswers_));
+        put(keys::kRadio, signed_box(chkRadio_));
+    });
+    step([&] { put(keys::kEmbedPlayer, plain_number_text(box_value(chkEmbed_))); });
+    step([&] {
+        state_.app_info.font_size = strict_int16(store.get(keys::kOptionsApp, keys::kOptionsSection, keys::kSavedFont, "12"));
+        put(keys::kSavedFont, state_.app_info.font_size > 0 ? plain_number_text(state_.app_info.font_size)
+                                                            : QStringLiteral("12"));
+    });
+
+    if (stored) {
+        services_.dialogs->message(kSavedMessage);
+        return;
+    }
+    const RuntimeError e = RuntimeError::path_file_access();
+    shell_.error_log().append(kSaveLabel, kForm, e.number, e.description);
+    services_.dialogs->message(kNotSavedMessage);
+}
+
+void pick_a_quiz::learning_mode()
+{
+    timeamount_->setText("30");
+    timeron_->setChecked(false);
+    answer_when_wrong_->setChecked(true);
+    answer_when_right_->setChecked(false);
+    random_questions_->setChecked(true);
+    random_answers_->setChecked(true);
+    scoregraph_->setChecked(true);
+    backb_->setChecked(true);
+    services_.dialogs->message(kLearningMessage, MessageButtons::Ok, "User Settings");
+}
+
+void pick_a_quiz::simulator_mode()
+{
+    timeamount_->setText("60");
+    timeron_->setChecked(true);
+    answer_when_wrong_->setChecked(false);
+    answer_when_right_->setChecked(false);
+    random_questions_->setChecked(true);
+    random_answers_->setChecked(true);
+    backb_->setChecked(false);
+    scoregraph_->setChecked(false);
+    services_.dialogs->message(kSimulatorMessage);
+}
+
+void pick_a_quiz::flash_cards_click()
+{
+    services_.dialogs->message(kFlashCardsMessage, MessageButtons::Ok, "Quoba Flash Cards");
+    if (shell_.open_flash_cards)
+        shell_.open_flash_cards();
+    Shell::unload(shell_.windows.quiz_setup);
+}
+
+void pick_a_quiz::exit_program()
+{
+    if (services_.dialogs->message(kExitQuestion, MessageButtons::YesNo, "Exit Program?") != MessageResult::No)
+        services_.end_process(0);
+}
+
+// ---- Life cycle ---------------------------------------------------------------------
+
+void pick_a_quiz::unload_event()
+{
+    // The start window stays loaded: a quiz ends by showing it again.
+}
+
+void pick_a_quiz::changeEvent(QEvent* e)
+{
+    Form::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        trapped(kActivateLabel, [this] {
+            if (!command1_->isVisible())
+                throw RuntimeError::invalid_argument();
+            command1_->setFocus();
+        });
+    }
+}
+
+void pick_a_quiz::closeEvent(QCloseEvent* e)
+{
+    // The user closing this window ends the program, in order.
+    e->accept();
+    shell_.shutdown();
+}
+
+// ---- Hooks -----------------------------------------------------------------------------
+
+void install_quiz_setup(Shell& shell)
+{
+    auto load_window = [&shell] {
+        auto* w = new pick_a_quiz(shell.state(), shell.services(), shell);
+        shell.windows.quiz_setup = w;
+        w->load();
+        return w;
+    };
+    shell.open_quiz_setup = [&shell, load_window] {
+        Shell::unload(shell.windows.quiz_setup);
+        pick_a_quiz* w = load_window();
+        if (shell.windows.quiz_setup != w)
+            return;  // the load ended it (the flash cards took over)
+        center_form(w);
+        w->show();
+    };
+    shell.load_quiz_setup = [&shell, load_window] {
+        if (!shell.windows.quiz_setup)
+            load_window();
+    };
+}
+
+}  // namespace quoba

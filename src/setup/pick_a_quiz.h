@@ -1,1 +1,110 @@
 #pragma once
+// The quiz-setup window "Start the QUIZ": the quiz choice and the student's
+// name, the quiz options and testing modes, saving settings, and the start
+// of a quiz.
+
+#include "shell/form.h"
+
+#include <QPointer>
+
+#include <array>
+#include <functional>
+
+class QAbstractButton;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTabWidget;
+
+namespace quoba {
+
+struct AppState;
+struct Services;
+class Shell;
+
+class pick_a_quiz : public Form {
+    Q_OBJECT
+public:
+    pick_a_quiz(AppState& state, Services& services, Shell& shell, QWidget* parent = nullptr);
+
+    // The load sequence: bank reloaded, saved options restored, a retake
+    // started when one was asked for.
+    void load();
+
+    // Handlers, as the controls and menus call them.
+    void which_quiz_click(int index);
+    void count_spin_changed(int value);
+    void minutes_spin_changed(int value);
+    void command1_click();
+    void start_the_quiz_from_command1();
+    void save_settings();
+    void learning_mode();
+    void simulator_mode();
+    void flash_cards_click();
+    void timer_switch_changed();
+    void radio_switch_changed();
+    void exit_program();
+
+    // The chosen quiz option, 1..6.
+    int chosen_option() const;
+
+    void unload_event() override;
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void build_controls();
+    void build_general_tab(QWidget* tab);
+    void build_options_tab(QWidget* tab);
+    void build_menus();
+    void apply_option_locks(bool at_load);
+    bool trapped(const char* procedure, const std::function<void()>& step);
+
+    AppState& state_;
+    Services& services_;
+    Shell& shell_;
+    bool starting_ = false;
+    int count_last_seen_ = 1000;
+
+    QMenuBar* menu_bar_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QGroupBox* quiz_frame_ = nullptr;
+    std::array<QRadioButton*, 7> which_quiz_{};  // 1..6
+    QPushButton* command1_ = nullptr;
+    QLabel* howmanyq_ = nullptr;
+    QLabel* howmany_ = nullptr;
+    QScrollBar* vscroll2_ = nullptr;
+    QCheckBox* askwrong_ = nullptr;
+    QLineEdit* txtstudentname_ = nullptr;
+    QPushButton* savesettings_ = nullptr;
+
+    QPushButton* restore_defaults_ = nullptr;
+    QPushButton* command2_ = nullptr;
+    QPushButton* cmd_flashcards_ = nullptr;
+    QCheckBox* timeron_ = nullptr;
+    QLineEdit* timeamount_ = nullptr;
+    QScrollBar* vscroll1_ = nullptr;
+    QLabel* timeamountlabel_ = nullptr;
+    QCheckBox* answer_when_right_ = nullptr;
+    QCheckBox* answer_when_wrong_ = nullptr;
+    QCheckBox* random_questions_ = nullptr;
+    QCheckBox* random_answers_ = nullptr;
+    QCheckBox* scoregraph_ = nullptr;
+    QCheckBox* backb_ = nullptr;
+    QCheckBox* showhowmanyanswers_ = nullptr;
+    QCheckBox* chkEmbed_ = nullptr;
+    QCheckBox* chkRadio_ = nullptr;
+    QPushButton* cmdSaveSet_ = nullptr;
+};
+
+// Sets the shell's hooks that open and load the quiz-setup window.
+void install_quiz_setup(Shell& shell);
+
+}  // namespace quoba

@@ -12,7 +12,12 @@ namespace quoba {
 
 QString bank_argument(const QString& command_line)
 {
-    QString s = command_line.trimmed();
+    // Blanks only: a tab or line end is not part of any shortcut.
+    QString s = command_line;
+    while (s.startsWith(QLatin1Char(' ')))
+        s.remove(0, 1);
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
     s.remove(QLatin1Char('a'), Qt::CaseSensitive);
     return s;
 }

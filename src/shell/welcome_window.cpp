@@ -231,7 +231,10 @@ bool Welcome::load()
         author_->setText(state_.test_info.feedback_address);
     });
     trapped([&] { set_up_feedback_link(); });
-    trapped([&] { state_.quiz_length = static_cast<int16>(state_.test_info.question_count / 4); });
+    trapped([&] {
+        state_.quiz_length = static_cast<int16>(state_.test_info.question_count / 4);
+        state_.part_length = state_.quiz_length;
+    });
     trapped([&] {
         repaint();
         services_.cursor->set_busy(false);
