@@ -25,6 +25,8 @@ private slots:
         QTest::newRow("screensaver prefix") << "aaaa70070" << "70070";
         QTest::newRow("upper-case A stays") << "A70070" << "A70070";
         QTest::newRow("a switch stays") << "70070 /x" << "70070 /x";
+        QTest::newRow("a tab is not a blank") << "70070\t" << "70070\t";
+        QTest::newRow("a line end is not a blank") << "\n70171" << "\n70171";
     }
     void bank_argument()
     {
