@@ -1,0 +1,182 @@
+"""Runs the real program under its own Xvfb server, as a student would.
+
+Keys go in through xdotool (XTEST), windows are found by title, and what the
+windows show is read back the way a screen reader reads it (AT-SPI).
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+
+class Desktop:
+    def __init__(self, program_dir):
+        self.program_dir = program_dir
+        self.work = tempfile.mkdtemp(prefix="quoba-e2e-")
+        self.settings = os.path.join(self.work, "settings")
+        self.current = os.path.join(self.work, "current")
+        os.makedirs(self.settings)
+        os.makedirs(self.current)
+        self.procs = []
+        self.display = self._start_xvfb()
+        self.env = dict(os.environ, DISPLAY=self.display, QUOBA_SETTINGS_DIR=self.settings,
+                        QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                        XDG_RUNTIME_DIR=self.work)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.program = None
+
+    def _start_xvfb(self):
+        for n in range(60 + os.getpid() % 300, 1000):
+            if os.path.exists("/tmp/.X%d-lock" % n):
+                continue
+            proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.5)
+            if proc.poll() is None:
+                self.procs.append(proc)
+                return ":%d" % n
+        raise RuntimeError("no free display")
+
+    def start(self, *args):
+        """Starts the program from a copy of the current folder, as the shortcut does."""
+        self.program = subprocess.Popen([os.path.join(self.program_dir, "quoba"), *args], cwd=self.current,
+                                        env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        return self.program
+
+    def xdotool(self, *args, check=True):
+        return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, check=check).stdout
+
+    def wait_window(self, title_regex, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            out = self.xdotool("search", "--onlyvisible", "--name", title_regex, check=False).split()
+            if out:
+                return out[0]
+            if self.program is not None and self.program.poll() is not None:
+                raise AssertionError("the program ended while waiting for %r" % title_regex)
+            time.sleep(0.2)
+        raise AssertionError("no window titled %r" % title_regex)
+
+    def wait_gone(self, title_regex, timeout=10):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if not self.xdotool("search", "--onlyvisible", "--name", title_regex, check=False).split():
+                return
+            time.sleep(0.2)
+        raise AssertionError("window %r still there" % title_regex)
+
+    def title(self, window):
+        return self.xdotool("getwindowname", window).rstrip("\n")
+
+    def focus(self, window):
+        self.xdotool("windowfocus", "--sync", window)
+        time.sleep(0.3)
+
+    def key(self, *keys):
+        for k in keys:
+            self.xdotool("key", k)
+            time.sleep(0.25)
+
+    def wait_exit(self, timeout=15):
+        return self.program.wait(timeout=timeout)
+
+    def close(self):
+        if self.program is not None and self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+        for p in reversed(self.procs):
+            p.send_signal(signal.SIGTERM)
+            try:
+                p.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def wait_for(predicate, what, timeout=10):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.2)
+    raise AssertionError("timed out: " + what)
+
+
+def run(test, program_dir):
+    desktop = Desktop(program_dir)
+    try:
+        test(desktop)
+        print("PASS")
+        return 0
+    except AssertionError as e:
+        print("FAIL:", e)
+        return 1
+    finally:
+        desktop.close()
+
+
+class ScreenReader:
+    """What a screen reader sees of the program (needs a session bus)."""
+
+    def __init__(self, desktop):
+        self.launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                         env=desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        desktop.procs.append(self.launcher)
+        time.sleep(1.0)
+
+    def texts(self, window_title):
+        """Names of every object in the program's window with this title."""
+        import pyatspi
+        names = []
+        desk = pyatspi.Registry.getDesktop(0)
+        for app in desk:
+            if app is None:
+                continue
+            for win in app:
+                if win is None or win.name != window_title:
+                    continue
+                stack = [win]
+                while stack:
+                    node = stack.pop()
+                    try:
+                        names.append((node.getRoleName(), node.name))
+                        stack.extend(c for c in node if c is not None)
+                    except Exception:
+                        pass
+        return names
+
+    def checked(self, window_title, role, name):
+        """The checked state of the first object with this role and name."""
+        import pyatspi
+        desk = pyatspi.Registry.getDesktop(0)
+        for app in desk:
+            for win in app or []:
+                if win is None or win.name != window_title:
+                    continue
+                stack = [win]
+                while stack:
+                    node = stack.pop()
+                    if node.getRoleName() == role and node.name == name:
+                        return node.getState().contains(pyatspi.STATE_CHECKED)
+                    stack.extend(c for c in node if c is not None)
+        raise AssertionError("no %s %r in %r" % (role, name, window_title))
+
+
+def ini_values(path):
+    """The key = value lines of an INI file, by key."""
+    values = {}
+    if not os.path.exists(path):
+        return values
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if "=" in line and not line.startswith("["):
+                k, v = line.rstrip("\n").split("=", 1)
+                if len(v) >= 2 and v.startswith('"') and v.endswith('"'):
+                    v = v[1:-1]
+                values[k] = v
+    return values
