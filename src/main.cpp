@@ -8,6 +8,8 @@
 #include "platform/web_browser_view.h"
 #include "platform/window_closer.h"
 #include "core/app_state.h"
+#include "session/quest.h"
+#include "setup/pick_a_quiz.h"
 #include "shell/shell_app.h"
 
 #include <QApplication>
@@ -20,6 +22,13 @@
 
 int main(int argc, char** argv)
 {
+    // The command line as the shortcut gave it, before Qt takes its own
+    // switches out of it: "70070 -reverse" must not pass for "70070".
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+    const QString command_line = words.join(QLatin1Char(' '));
+
     quoba::prepare_web_engine();
     QApplication app(argc, argv);
     QApplication::setApplicationName("quoba");
@@ -43,7 +52,7 @@ int main(int argc, char** argv)
     services.random = &random;
     services.current_folder = QDir::currentPath();
     services.program_folder = QCoreApplication::applicationDirPath();
-    services.command_line = QCoreApplication::arguments().mid(1).join(' ');
+    services.command_line = command_line;
     services.make_browser_view = [&](QWidget* parent) {
         return quoba::create_web_browser_view(parent, &opener, state->app_info.data_folder);
     };
@@ -53,6 +62,8 @@ int main(int argc, char** argv)
     };
 
     quoba::Shell shell(*state, services);
+    quoba::install_session_windows(shell);
+    quoba::install_quiz_setup(shell);
     shell.start();
     return QApplication::exec();
 }

@@ -1,1 +1,71 @@
 #include "session/diagram_window.h"
+
+#include "platform/browser_view.h"
+#include "platform/services.h"
+#include "session/quest.h"
+#include "shell/twips.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace quoba {
+
+Diagram::Diagram(Services& services, QWidget* parent)
+    : Form(parent, Qt::Window), services_(services)
+{
+    setObjectName("Diagram");
+    setWindowTitle("Diagram");
+    resize(twips(10920), twips(7050));
+
+    image1_ = services_.make_browser_view(this);
+    image1_->setObjectName("Image1");
+    image1_->setGeometry(twips_rect(120, 120, 10695, 6375));
+
+    command1_ = new QPushButton("&Close", this);
+    command1_->setObjectName("Command1");
+    command1_->setGeometry(twips_rect(4612, 6555, 1695, 375));
+    command1_->setDefault(true);
+    connect(command1_, &QPushButton::clicked, this, &Diagram::close_click);
+
+    view_origin_ = image1_->pos();
+    width_gap_ = width() - image1_->width();
+    height_gap_ = height() - image1_->height();
+    button_distance_ = height() - command1_->y();
+    // Larger than the design size, so the first resize enlarges the window.
+    setMinimumSize(twips(11040), twips(7455));
+    center_form(this);
+}
+
+void Diagram::show_picture(const QString& path)
+{
+    show();
+    raise();
+    image1_->navigate(local_file_address(path));
+    image1_->refresh();
+}
+
+void Diagram::close_click()
+{
+    hide();
+}
+
+void Diagram::keyPressEvent(QKeyEvent* e)
+{
+    // Close is the default button.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        command1_->click();
+        return;
+    }
+    Form::keyPressEvent(e);
+}
+
+void Diagram::resizeEvent(QResizeEvent* e)
+{
+    Form::resizeEvent(e);
+    if (isMinimized())
+        return;
+    image1_->setGeometry(view_origin_.x(), view_origin_.y(), width() - width_gap_, height() - height_gap_);
+    command1_->move((width() - command1_->width()) / 2, height() - button_distance_);
+}
+
+}  // namespace quoba

@@ -1,1 +1,152 @@
 #pragma once
+// The question window: runs one quiz, one position at a time, showing each
+// question as a page in its browser view, reading the choices back, grading
+// them and handing the finished quiz on.
+
+#include "shell/form.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenuBar;
+class QPushButton;
+
+namespace quoba {
+
+struct AppState;
+struct Services;
+class BrowserView;
+class Clock;
+class Shell;
+class theanswer;
+
+// How feedback mail is sent: the "mailtype" setting, kept in mail_method.
+enum MailMethod : short { kMailOutlook = 0, kMailWeb = 1 };
+
+// The longest the program waits for a page the view is loading before it
+// gives up and goes on (the view may be broken; the window must not hang).
+inline constexpr qint64 kPrimingLimitMs = 2000;
+inline constexpr qint64 kPageLimitMs = 30000;
+
+// Processes window events until `done` holds or `limit_ms` has passed on the
+// monotonic clock. False when the limit ended the wait.
+bool wait_for_page(BrowserView* view, const Clock& clock, qint64 limit_ms, const std::function<bool()>& done);
+
+// The address a view navigates to for a local file: percent-encoded, so a
+// folder holding '#', '%', '?' or a blank still loads.
+QString local_file_address(const QString& path);
+
+class quest : public Form {
+    Q_OBJECT
+public:
+    quest(AppState& state, Services& services, Shell& shell, QWidget* parent = nullptr);
+    ~quest() override;
+
+    // Window load: labels, recorded sizes, page font and mail settings,
+    // status line. Runs once, before the first show_quest.
+    void load();
+
+    // Advances to and shows the next position, or ends the quiz after the last.
+    void show_quest();
+    // Next and Back, as their buttons (and keys) run them.
+    void next_click();
+    void go_back();
+    // Grades the question on show, refreshes the score and shows the next.
+    void grade_and_advance();
+    // Counts the quiz, writes the results file, opens the results (or the
+    // start window) and unloads this window.
+    void end_the_test();
+    void end_and_grade_click();
+    void exit_click();
+    void print_question();
+    void show_answer();
+    void change_the_font(int thefontsize);
+
+    // Writes one page into the view and waits until it is shown.
+    void set_wow_question_html(const QString& htm7);
+
+    // Clicks on exhibit links in the page ("1" to "3").
+    void HTML_Click(const QString& which_clicked);
+    void diagram_click(int index);
+    void clue_click();
+    void help_contents_click();
+    void about_click();
+    // The window became the active window.
+    void activate_event();
+
+    // True while a page is being written or a step is running: user input
+    // is kept out then.
+    bool busy() const { return waiting_ || stepping_; }
+
+    BrowserView* view() const { return view_; }
+    QPushButton* next_button() const { return cmd_buttons_[0]; }
+
+    // Runs the shown answer window until it closes; by default a modal loop.
+    std::function<void(theanswer&)> run_answer_modal;
+
+    void unload_event() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void build_controls();
+    void build_menus();
+    void layout_body();
+    void read_back(bool on_next);
+    void show_buttons_for_question();
+    void show_score();
+    QString quiz_letter() const;
+    bool trap(const char* procedure, const std::function<void()>& step);
+    void unload_self();
+
+    AppState& state_;
+    Services& services_;
+    Shell& shell_;
+
+    QMenuBar* menu_bar_ = nullptr;
+    QWidget* body_ = nullptr;
+    BrowserView* view_ = nullptr;
+    QFrame* frame1_ = nullptr;
+    QFrame* frame2_ = nullptr;
+    QLabel* question_number_ = nullptr;
+    QLabel* gauge1_ = nullptr;
+    QLabel* the_gauge_ = nullptr;
+    QLabel* percent_right_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QLabel* score_ = nullptr;
+    QLabel* qid_ = nullptr;
+    QLabel* lbltimeleft_ = nullptr;
+    QLabel* lbltime_ = nullptr;
+    QFrame* line3_ = nullptr;
+    QLabel* whatdoin_ = nullptr;
+    QPushButton* cluebutton_ = nullptr;
+    QPushButton* cmdtutor_ = nullptr;
+    QPushButton* cmd_buttons_[4] = {};
+    QPushButton* exhibitbutton_[3] = {};
+    QPushButton* diagrambutton_[3] = {};
+
+    // Recorded at load for the resize rule (pixels, body coordinates).
+    int bar_distance_ = 0;
+    int browser_height_gap_ = 0;
+    int panel_width_ = 0;
+
+    int print_mode_ = 1;
+    bool waiting_ = false;
+    bool stepping_ = false;
+    bool unloaded_ = false;
+};
+
+// Sets the shell's quiz hooks: show_question_window loads a fresh question
+// window and shows it, show_first_question asks it for the first question.
+void install_session_windows(Shell& shell);
+
+}  // namespace quoba

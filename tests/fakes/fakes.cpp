@@ -15,9 +15,12 @@ QString FakeSettingsStore::get(const QString& app, const QString& section, const
     return values.value(key_of(app, section, key), fallback);
 }
 
-void FakeSettingsStore::save(const QString& app, const QString& section, const QString& key, const QString& value)
+bool FakeSettingsStore::save(const QString& app, const QString& section, const QString& key, const QString& value)
 {
+    if (fail_writes)
+        return false;
     values[key_of(app, section, key)] = value;
+    return true;
 }
 
 void FakeSettingsStore::remove(const QString& app, const QString& section, const QString& key)
@@ -47,7 +50,8 @@ void FakeDocumentOpener::open_document(QWidget*, const QString& target, ShowMode
 void FakeBrowserView::navigate(const QString& address)
 {
     addresses << address;
-    emit document_complete();
+    if (complete_navigation)
+        emit document_complete();
 }
 
 void FakeBrowserView::write_page(const QString& html)
@@ -55,7 +59,9 @@ void FakeBrowserView::write_page(const QString& html)
     page = html;
     ++pages_written;
     handlers.clear();
-    emit document_complete();
+    busy_polls = busy_polls_per_write;
+    if (busy_polls <= 0)
+        emit document_complete();
 }
 
 void FakeBrowserView::click(const QString& id)
@@ -75,6 +81,7 @@ FakePlatform::FakePlatform()
     services.random = &random;
     services.make_browser_view = [this](QWidget* parent) {
         auto* v = new FakeBrowserView(parent);
+        v->busy_polls_per_write = busy_polls_per_write;
         views << v;
         return v;
     };

@@ -20,10 +20,11 @@ class FakeSettingsStore : public SettingsStore {
 public:
     QString get(const QString& app, const QString& section, const QString& key,
                 const QString& fallback = QString()) const override;
-    void save(const QString& app, const QString& section, const QString& key, const QString& value) override;
+    bool save(const QString& app, const QString& section, const QString& key, const QString& value) override;
     void remove(const QString& app, const QString& section, const QString& key) override;
 
     QMap<QString, QString> values;  // "app/section/key" -> value
+    bool fail_writes = false;       // every save fails and stores nothing
 };
 
 struct ShownMessage {
@@ -77,12 +78,25 @@ public:
     using BrowserView::BrowserView;
     void navigate(const QString& address) override;
     void write_page(const QString& html) override;
-    bool busy() const override { return false; }
+    // Busy for `busy_polls` more calls, then done; each write starts
+    // `busy_polls_per_write` of them, as a real engine is busy a while.
+    bool busy() const override
+    {
+        if (busy_polls <= 0)
+            return false;
+        --busy_polls;
+        return true;
+    }
     bool has_element(const QString& id) override { return page.contains("id=\"" + id + "\""); }
     void set_click_handler(const QString& id, std::function<void()> handler) override { handlers[id] = std::move(handler); }
-    FormFields form_fields(int) override { return fields; }
+    FormFields form_fields(int) override { ++form_reads; return fields; }
     void take_focus() override { ++focus_count; }
-    bool print_page() override { ++print_count; return print_result; }
+    bool print_page() override
+    {
+        ++print_count;
+        printed_while_busy = printed_while_busy || busy_polls > 0;
+        return print_result;
+    }
     void refresh() override { ++refresh_count; }
 
     // Test side: a click on an element with a handler.
@@ -97,6 +111,12 @@ public:
     int print_count = 0;
     bool print_result = true;
     int refresh_count = 0;
+    mutable int busy_polls = 0;
+    int busy_polls_per_write = 0;
+    // False: a navigation never reports complete (a view that hangs).
+    bool complete_navigation = true;
+    bool printed_while_busy = false;
+    int form_reads = 0;
 };
 
 // A clock that stands still until the test moves it.
@@ -119,6 +139,7 @@ struct FakePlatform {
     FakeClock clock;
     Random random;
     QList<FakeBrowserView*> views;
+    int busy_polls_per_write = 0;  // given to each new view
     QList<int> end_requests;  // codes passed to end_process
     Services services;
 };
