@@ -1,0 +1,70 @@
+"""A student takes a quiz in the real question window: Next and Back with the
+keyboard, a wrong answer shown in the answer window, End and Grade writing
+the results file, and Exit leaving without writing it."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from desktop import ini_values, run  # noqa: E402
+
+TITLE = "Quoba Practice Test for Discontinued - Adobe InDesign 1.5 Test #1 - Question "
+
+
+def start_quiz(d):
+    d.focus(d.wait_window("Practice Test for:"))
+    d.key("space")
+    d.focus(d.wait_window("^Start the QUIZ$"))
+    d.key("alt+s")
+    d.wait_window("^Quoba Practice Test for .* - Question  1 of 51$", timeout=60)
+    # The window may be mapped anew once its page view exists: look it up again.
+    return focus_question(d)
+
+
+def focus_question(d):
+    window = d.wait_window(" - Question ", timeout=30)
+    d.focus(window)
+    return window
+
+
+def test(d):
+    results = os.path.join(d.current, "70070.STUDENT.results")
+    d.start("70070")
+    window = start_quiz(d)
+    assert d.title(window) == TITLE + " 1 of 51", d.title(window)
+
+    d.key("alt+n")  # nothing chosen: wrong, so the answer shows
+    d.focus(d.wait_window("^The Answer$", timeout=30))
+    d.key("alt+c")
+    d.wait_gone("^The Answer$")
+    d.wait_window("Question  2 of 51$", timeout=30)
+    focus_question(d)
+    d.key("alt+k")
+    d.wait_window("Question  1 of 51$", timeout=30)
+
+    d.key("alt+i", "e")  # File > End and Grade This Quiz
+    d.wait_gone("- Question ", timeout=30)
+    d.wait_window("Practice Test for:")
+    with open(results, "rb") as f:
+        data = f.read()
+    lines = data.split(b"\r\n")
+    assert lines[-1] == b"" and len(lines) == 1001, len(lines)
+    assert lines[0] == b" 1, 1", lines[0]          # asked, answered wrong
+    assert lines[1] == b" 0, 2", lines[1]          # not in Quiz A
+    assert all(b"\n" not in l for l in lines)
+    counters = ini_values(os.path.join(d.settings, "quoba.ini"))
+    assert counters.get("num_times") == "1", counters
+
+    # A second quiz left with Exit Program: nothing written.
+    os.remove(results)
+    start_quiz(d)
+    d.key("alt+i", "x")
+    d.wait_window("^Exit Program\\?$")
+    d.key("Return")
+    assert d.wait_exit() == 0
+    assert not os.path.exists(results)
+    assert ini_values(os.path.join(d.settings, "quoba.ini")).get("num_times") == "1"
+
+
+if __name__ == "__main__":
+    sys.exit(run(test, sys.argv[1]))
