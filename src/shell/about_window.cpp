@@ -1,5 +1,7 @@
 #include "shell/about_window.h"
 
+#include <QUrl>
+
 #include "platform/document_opener.h"
 #include "platform/services.h"
 #include "core/app_state.h"
@@ -58,10 +60,14 @@ About1::About1(AppState& state, Services& services, QWidget* parent)
 QString About1::support_link() const
 {
     const TestInfo& t = state_.test_info;
-    const QString nl = "%0d%0a";
-    return "mailto:" + QString::fromLatin1(kSupportAddress) + "?subject=Assistance Requested" +
-           "&BODY=Place question or comment here:" + nl.repeated(6) + "Test_Name=" + t.display_title + nl +
-           "Version:   " + t.release + "   Check for new versions regularly." + nl + "Part_Number=" + t.bank_key + nl;
+    const QString nl = "\r\n";
+    const QString body = "Place question or comment here:" + nl.repeated(6) + "Test_Name=" + t.display_title + nl +
+                         "Version:   " + t.release + "   Check for new versions regularly." + nl +
+                         "Part_Number=" + t.bank_key + nl;
+    // Every value encoded: a "#" in a title would otherwise end the link there.
+    return "mailto:" + QString::fromLatin1(kSupportAddress) +
+           "?subject=" + QString::fromLatin1(QUrl::toPercentEncoding("Assistance Requested")) +
+           "&BODY=" + QString::fromLatin1(QUrl::toPercentEncoding(body));
 }
 
 void About1::close_click()

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
+#include <QUrl>
 
 namespace quoba {
 
@@ -288,10 +289,10 @@ void Welcome::restore_button_pictures()
 
 QString Welcome::survey_address(const QString& email) const
 {
-    QString title = state_.test_info.title;
-    title.replace("#", "%23");
-    return QStringLiteral("https://www.quobatests.example/survey/survey.asp") + "?prodid=" + state_.test_info.bank_id +
-           "&email=" + email + "&name=" + title;
+    // Values are encoded: a typed "&" or "#" must not change the query.
+    auto encode = [](const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value, "@")); };
+    return QStringLiteral("https://www.quobatests.example/survey/survey.asp") + "?prodid=" +
+           encode(state_.test_info.bank_id) + "&email=" + encode(email) + "&name=" + encode(state_.test_info.title);
 }
 
 void Welcome::start_quiz_click_sub()

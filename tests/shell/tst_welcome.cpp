@@ -247,7 +247,7 @@ private slots:
         run.shell->bank_source = [](const QString&) { return fixture_bank(8, "Photo & Paint #1 #2"); };
         run.fakes.settings.save("quoba", "70070", "num_times", "5");
         run.shell->start();
-        run.fakes.dialogs.input_answers << "me@example.org";
+        run.fakes.dialogs.input_answers << "me@example.org&x=#";
         run.welcome()->feedback_click();
 
         QCOMPARE(run.fakes.dialogs.messages.size(), 1);
@@ -258,10 +258,11 @@ private slots:
         QCOMPARE(run.fakes.dialogs.inputs.size(), 1);
         QCOMPARE(run.fakes.dialogs.inputs[0].text, "Please Enter your Email Address.");
         QCOMPARE(run.fakes.dialogs.inputs[0].caption, "Web Based Mail");
-        QCOMPARE(run.fakes.settings.get("radorevid", "order", "email"), "me@example.org");
+        QCOMPARE(run.fakes.settings.get("radorevid", "order", "email"), "me@example.org&x=#");
         QCOMPARE(run.fakes.opener.opened.size(), 1);
         const QString target = run.fakes.opener.opened[0].target;
-        QVERIFY2(target.endsWith("/survey/survey.asp?prodid=70070&email=me@example.org&name=Photo & Paint %231 %232"),
+        QVERIFY2(target.endsWith("/survey/survey.asp?prodid=70070&email=me@example.org%26x%3D%23"
+                                 "&name=Photo%20%26%20Paint%20%231%20%232"),
                  qPrintable(target));
         QCOMPARE(run.fakes.opener.opened[0].mode, ShowMode::Maximized);
         QCOMPARE(run.fakes.settings.get("quoba", "70070", "survey_done"), "yes");
@@ -332,11 +333,11 @@ private slots:
         QCOMPARE(run.fakes.opener.opened.size(), 1);
         QCOMPARE(run.fakes.opener.opened[0].target,
                  "mailto:" + QString::fromLatin1(kSupportAddress) +
-                     "?subject=Assistance Requested&BODY=Place question or comment here:"
-                     "%0d%0a%0d%0a%0d%0a%0d%0a%0d%0a%0d%0a"
-                     "Test_Name=Adobe Photoshop 7.0 Test #1%0d%0a"
-                     "Version:   5.23   Check for new versions regularly.%0d%0a"
-                     "Part_Number=70171%0d%0a");
+                     "?subject=Assistance%20Requested&BODY=Place%20question%20or%20comment%20here%3A"
+                     "%0D%0A%0D%0A%0D%0A%0D%0A%0D%0A%0D%0A"
+                     "Test_Name%3DAdobe%20Photoshop%207.0%20Test%20%231%0D%0A"
+                     "Version%3A%20%20%205.23%20%20%20Check%20for%20new%20versions%20regularly.%0D%0A"
+                     "Part_Number%3D70171%0D%0A");
         QCOMPARE(run.fakes.opener.opened[0].mode, ShowMode::Normal);
 
         // A second click shows one box, built afresh.
