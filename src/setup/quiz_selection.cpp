@@ -107,8 +107,11 @@ SelectionOutcome build_quiz(AppState& state, const QuizRequest& request, Random&
     const int option = request.option;
     const int total = state.total_questions;
     int length = static_cast<int>(std::clamp(round_half_even(request.count), 0.0, double(kMaxQuestions)));
+    // Never more positions than the quiz holds questions.
     if (is_part_quiz(option))
         length = std::min(length, positions_in_part(option, total));
+    else
+        length = std::min(length, std::clamp(total, 0, kMaxQuestions));
 
     // Kind, start and step.
     state.quiz_kind = static_cast<int16>(option);
@@ -163,8 +166,12 @@ SelectionOutcome build_quiz(AppState& state, const QuizRequest& request, Random&
             continue;
         }
         // A retake of the questions just missed.
-        if (state.test_info.missed_count == 0)
+        if (state.test_info.missed_count == 0) {
+            // Nothing to retake ends the retake, so the next start builds
+            // the chosen quiz instead of repeating the message.
+            state.retake_mode = 0;
             return SelectionOutcome::NothingMissed;
+        }
         state.quiz_step = 1;
         state.quiz_start = 1;
         int kept = 0;

@@ -81,6 +81,17 @@ class Desktop:
             self.xdotool("key", k)
             time.sleep(0.25)
 
+    def press_until(self, keys, title_regex, timeout=10, attempts=3):
+        """Presses keys until a window with this title shows. A window that is
+        still writing its page keeps input out, so a key may need repeating."""
+        for attempt in range(attempts):
+            self.key(*keys)
+            try:
+                return self.wait_window(title_regex, timeout=timeout)
+            except AssertionError:
+                if attempt == attempts - 1:
+                    raise
+
     def wait_exit(self, timeout=15):
         return self.program.wait(timeout=timeout)
 

@@ -33,18 +33,17 @@ def test(d):
     window = start_quiz(d)
     assert d.title(window) == TITLE + " 1 of 51", d.title(window)
 
-    d.key("alt+n")  # nothing chosen: wrong, so the answer shows
-    d.focus(d.wait_window("^The Answer$", timeout=30))
+    # Nothing chosen: wrong, so the answer shows.
+    d.focus(d.press_until(["alt+n"], "^The Answer$"))
     d.key("alt+c")
     d.wait_gone("^The Answer$")
     d.wait_window("Question  2 of 51$", timeout=30)
     focus_question(d)
-    d.key("alt+k")
-    d.wait_window("Question  1 of 51$", timeout=30)
+    d.press_until(["alt+k"], "Question  1 of 51$")
 
-    d.key("alt+i", "e")  # File > End and Grade This Quiz
+    focus_question(d)
+    d.press_until(["alt+i", "e"], "Practice Test for:")  # File > End and Grade This Quiz
     d.wait_gone("- Question ", timeout=30)
-    d.wait_window("Practice Test for:")
     with open(results, "rb") as f:
         data = f.read()
     lines = data.split(b"\r\n")
@@ -58,8 +57,7 @@ def test(d):
     # A second quiz left with Exit Program: nothing written.
     os.remove(results)
     start_quiz(d)
-    d.key("alt+i", "x")
-    d.wait_window("^Exit Program\\?$")
+    d.press_until(["alt+i", "x"], "^Exit Program\\?$")
     d.key("Return")
     assert d.wait_exit() == 0
     assert not os.path.exists(results)

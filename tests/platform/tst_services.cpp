@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -106,6 +107,28 @@ private slots:
         QtDialogs dialogs;
         QCOMPARE(int(dialogs.message("Hello", MessageButtons(buttons), caption)), result);
         QCOMPARE(title, caption.isEmpty() ? QString::fromLatin1(kProgramTitle) : caption);
+    }
+
+    void boxes_show_markup_as_typed()
+    {
+        QtDialogs dialogs;
+        QStringList shown;
+        auto read_labels = [&shown](QWidget* w) {
+            for (QLabel* l : w->findChildren<QLabel*>())
+                if (l->text().contains("<b>x</b>"))
+                    shown << (l->textFormat() == Qt::PlainText ? "plain" : "rich");
+        };
+        on_next_box([&](QWidget* w) {
+            read_labels(w);
+            qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+        });
+        dialogs.message("No history found for user <b>x</b>.");
+        on_next_box([&](QWidget* w) {
+            read_labels(w);
+            w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        });
+        dialogs.input("Name <b>x</b>?");
+        QCOMPARE(shown, (QStringList{"plain", "plain"}));
     }
 
     void input_box_returns_the_text_or_nothing()
