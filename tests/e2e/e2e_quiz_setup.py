@@ -21,6 +21,12 @@ def open_setup(d):
 
 def test(d):
     reader = ScreenReader(d)
+    # Qt's own switches do not make a shortcut's command line.
+    d.start("70070", "-reverse")
+    d.focus(d.wait_window("^Quoba Tests$"))
+    d.key("Return")
+    assert d.wait_exit() == 0
+
     d.start("70070")
     setup = open_setup(d)
     texts = wait_for(lambda: reader.texts(SETUP), "the setup window's controls")
