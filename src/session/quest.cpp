@@ -614,14 +614,18 @@ void quest::change_the_font(int) {}
 
 // ---- exhibits, diagrams, clue ------------------------------------------------------
 
-void quest::HTML_Click(const QString& which_clicked)
+void open_clicked_exhibit(QWidget* owner, const AppState& state, DocumentOpener& opener, const QString& which_clicked)
 {
     bool number = false;
     const int k = which_clicked.toInt(&number);
     if (!number || k < 1 || k > 3 || which_clicked != QString::number(k))
         return;
-    services_.opener->open_document(this, state_.app_info.data_folder + state_.shown_question.exhibits[k],
-                                    ShowMode::Normal);
+    opener.open_document(owner, state.app_info.data_folder + state.shown_question.exhibits[k], ShowMode::Normal);
+}
+
+void quest::HTML_Click(const QString& which_clicked)
+{
+    open_clicked_exhibit(this, state_, *services_.opener, which_clicked);
 }
 
 void quest::diagram_click(int index)

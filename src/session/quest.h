@@ -21,6 +21,7 @@ namespace quoba {
 struct AppState;
 struct Services;
 class BrowserView;
+class DocumentOpener;
 class Clock;
 class Shell;
 class theanswer;
@@ -40,6 +41,10 @@ bool wait_for_page(BrowserView* view, const Clock& clock, qint64 limit_ms, const
 // The address a view navigates to for a local file: percent-encoded, so a
 // folder holding '#', '%', '?' or a blank still loads.
 QString local_file_address(const QString& path);
+
+// A click on exhibit link "1".."3" of a page: opens that text exhibit of the
+// question on show; any other value does nothing.
+void open_clicked_exhibit(QWidget* owner, const AppState& state, DocumentOpener& opener, const QString& which_clicked);
 
 class quest : public Form {
     Q_OBJECT

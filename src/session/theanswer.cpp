@@ -170,12 +170,7 @@ void theanswer::mail_click()
 
 void theanswer::HTML_Click1(const QString& which_clicked)
 {
-    bool number = false;
-    const int k = which_clicked.toInt(&number);
-    if (!number || k < 1 || k > 3 || which_clicked != QString::number(k))
-        return;
-    services_.opener->open_document(this, state_.app_info.data_folder + state_.shown_question.exhibits[k],
-                                    ShowMode::Normal);
+    open_clicked_exhibit(this, state_, *services_.opener, which_clicked);
 }
 
 void theanswer::run_modal()
