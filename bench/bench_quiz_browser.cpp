@@ -1,0 +1,353 @@
+// The question window in the real web view: Next -> next page complete over
+// a 51-question quiz, and Start Quiz -> first page complete with the engine
+// cold and warm. Each figure stands beside a floor from the same run: a bare
+// QWebEngineView's setHtml of the same page until loadFinished.
+//
+// Needs an X display:  xvfb-run -a build/bench/bench_quiz_browser
+// (a child copy of this program gives the cold floor: "--cold-floor PAGE BASE").
+
+#include "core/app_state.h"
+#include "fakes/fakes.h"
+#include "platform/web_browser_view.h"
+#include "session/quest.h"
+#include "setup/pick_a_quiz.h"
+#include "shell/shell_app.h"
+#include "shell/welcome_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace quoba;
+
+namespace {
+
+constexpr int kWarmStarts = 5;
+const char* const kFirstTitle = "Quoba Practice Test for Discontinued - Adobe InDesign 1.5 Test #1 - Question  1 of 51";
+
+double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Nearest rank.
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t rank = static_cast<size_t>(std::ceil(p / 100.0 * v.size()));
+    return v[std::clamp<size_t>(rank, 1, v.size()) - 1];
+}
+
+// The real view; it keeps the last page written so the floor can load the
+// same, and times its own loads to show where a step's time goes.
+class RecordingView : public WebBrowserView {
+public:
+    RecordingView(QWidget* parent, DocumentOpener* opener, const QString& data_folder)
+        : WebBrowserView(parent, opener, data_folder)
+    {
+        connect(this, &BrowserView::document_complete, this, [this] {
+            if (pending_)
+                pending_->push_back(ms(since_));
+            pending_ = nullptr;
+        });
+    }
+    void navigate(const QString& address) override
+    {
+        pending_ = &navigate_ms;
+        since_.start();
+        WebBrowserView::navigate(address);
+    }
+    void write_page(const QString& html) override
+    {
+        last_page = html;
+        pending_ = &write_ms;
+        since_.start();
+        WebBrowserView::write_page(html);
+    }
+    QString last_page;
+    std::vector<double> navigate_ms;  // each navigate until document_complete
+    std::vector<double> write_ms;     // each write_page until document_complete
+
+private:
+    QElapsedTimer since_;
+    std::vector<double>* pending_ = nullptr;
+};
+
+// A bare view's setHtml until loadFinished, in ms; -1 when it never finished.
+double bare_load(QWebEngineView& view, const QString& html, const QUrl& base)
+{
+    QEventLoop loop;
+    bool finished = false;
+    auto c = QObject::connect(&view, &QWebEngineView::loadFinished, &loop, [&](bool) {
+        finished = true;
+        loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    QElapsedTimer t;
+    t.start();
+    view.setHtml(html, base);
+    if (!finished)
+        loop.exec();
+    const double elapsed = ms(t);
+    QObject::disconnect(c);
+    return finished ? elapsed : -1;
+}
+
+// A new bare view, shown, and its first page: the floor of a quiz start.
+double fresh_bare_load(const QString& html, const QUrl& base, const QSize& size)
+{
+    QElapsedTimer t;
+    t.start();
+    QWebEngineView view;
+    view.resize(size);
+    view.move(0, 0);
+    view.show();
+    const double load = bare_load(view, html, base);
+    return load < 0 ? -1 : ms(t);
+}
+
+int cold_floor_main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QFile f(QString::fromLocal8Bit(argv[2]));
+    if (!f.open(QIODevice::ReadOnly))
+        return 1;
+    const QString html = QString::fromUtf8(f.readAll());
+    const QUrl base = QUrl::fromLocalFile(QString::fromLocal8Bit(argv[3]));
+    const QSize size(QString::fromLatin1(argv[4]).toInt(), QString::fromLatin1(argv[5]).toInt());
+    const double v = fresh_bare_load(html, base, size);
+    std::printf("%.3f\n", v);
+    return v < 0 ? 1 : 0;
+}
+
+// The cold floor, from a fresh process.
+double cold_floor(const QString& html, const QString& base_folder, const QSize& size)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath("page.htm");
+    QFile f(page);
+    if (!f.open(QIODevice::WriteOnly))
+        return -1;
+    f.write(html.toUtf8());
+    f.close();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--cold-floor", page, base_folder, QString::number(size.width()), QString::number(size.height())});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double v = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble(&ok);
+    return ok ? v : -1;
+}
+
+struct Row {
+    QString figure;
+    double value;
+    double floor;
+};
+
+void print_table(const std::vector<Row>& rows)
+{
+    std::printf("\n%-46s %10s %10s %7s\n", "figure", "value ms", "floor ms", "ratio");
+    for (const Row& r : rows) {
+        const double ratio = r.floor > 0 ? r.value / r.floor : 0;
+        std::printf("%-56s %10.1f %10.1f %7.2f\n", qPrintable(r.figure), r.value, r.floor, ratio);
+    }
+    std::fflush(stdout);
+}
+
+// The program on InDesign, its question window in the real view, the
+// dialogs and settings faked so no window waits for a person.
+struct Program {
+    Program()
+    {
+        const QString p = QStringLiteral("radorevid/stuff/");
+        auto& v = fakes.settings.values;
+        v[p + "savesettings"] = "saved";
+        v[p + "studentname"] = "STUDENT";
+        v[p + "answerwhenwrong"] = "0";
+        v[p + "answerwhenright"] = "0";
+        v[p + "timedtest"] = "0";
+        v[p + "randomquestions1"] = "0";
+        v[p + "randomanswers1"] = "1";
+        v[p + "scoregraph1"] = "1";
+        v[p + "backb"] = "1";
+        fakes.services.command_line = QStringLiteral("70070");
+        fakes.services.current_folder = folder.path();
+        fakes.services.program_folder = QStringLiteral(QUOBA_PROGRAM_DIR);
+        fakes.services.clock = &clock;  // real deadlines: a hung page must not hang the run
+        fakes.services.make_browser_view = [this](QWidget* parent) -> BrowserView* {
+            auto* view = new RecordingView(parent, &fakes.opener, state->app_info.data_folder);
+            last_view = view;
+            return view;
+        };
+        shell = std::make_unique<Shell>(*state, fakes.services);
+        install_session_windows(*shell);
+        install_quiz_setup(*shell);
+        shell->start();
+    }
+    ~Program()
+    {
+        shell.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The start window's Start, then Start Quiz; returns the ms of Start Quiz.
+    double start_quiz()
+    {
+        shell->windows.welcome->start_quiz_click_sub();
+        auto* setup = qobject_cast<pick_a_quiz*>(shell->windows.quiz_setup.data());
+        if (!setup)
+            return -1;
+        QPushButton* start = setup->findChild<QPushButton*>("Command1");
+        QElapsedTimer t;
+        t.start();
+        start->click();
+        return ms(t);
+    }
+    quest* window() const { return qobject_cast<quest*>(shell->windows.question.data()); }
+
+    QTemporaryDir folder;
+    test::FakePlatform fakes;
+    Clock clock;
+    std::unique_ptr<AppState> state = std::make_unique<AppState>();
+    std::unique_ptr<Shell> shell;
+    QPointer<RecordingView> last_view;
+};
+
+int fail(const char* what)
+{
+    std::fprintf(stderr, "bench_quiz_browser: %s\n", what);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr,
+                     "bench_quiz_browser measures the real web view and needs an X display.\n"
+                     "Run it under Xvfb:  xvfb-run -a build/bench/bench_quiz_browser\n");
+        return 2;
+    }
+    // The figures are for the X display, whatever a shell left set.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+
+    if (argc == 6 && qstrcmp(argv[1], "--cold-floor") == 0)
+        return cold_floor_main(argc, argv);
+
+    prepare_web_engine();  // as the program starts
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("quoba");
+
+    // A throw-away bare start first, so both cold figures find the engine's
+    // files in the disk cache.
+    cold_floor("<html><body>warm-up</body></html>", QDir::tempPath(), QSize(640, 480));
+
+    auto program = std::make_unique<Program>();
+    std::vector<Row> rows;
+
+    // Start Quiz with the engine cold: the first page in this process.
+    const double cold = program->start_quiz();
+    quest* w = program->window();
+    if (!w || w->windowTitle() != QLatin1String(kFirstTitle) || !program->last_view || program->last_view->busy())
+        return fail("the first question did not show");
+    const QUrl base = QUrl::fromLocalFile(program->state->app_info.data_folder);
+    const QSize view_size = program->last_view->size();
+    const QString first_page = program->last_view->last_page;
+    RecordingView* quiz_view = program->last_view;
+    const double cold_priming = quiz_view->navigate_ms.empty() ? 0 : quiz_view->navigate_ms.front();
+    const double cold_write = quiz_view->write_ms.empty() ? 0 : quiz_view->write_ms.front();
+    const double cold_bare = cold_floor(first_page, program->state->app_info.data_folder, view_size);
+
+    // Next over the whole quiz; each page's floor is taken right after it,
+    // on one bare view beside the window.
+    QWebEngineView bare;
+    bare.resize(view_size);
+    bare.move(0, 0);
+    bare.show();
+    bare_load(bare, first_page, base);  // its first page is a start, not a step
+
+    std::vector<double> next, next_floor;
+    const int length = program->state->quiz_length;
+    for (int position = 1; position < length; ++position) {
+        QElapsedTimer t;
+        t.start();
+        w->next_button()->click();
+        const double elapsed = ms(t);
+        if (w->busy() || program->last_view->busy() || program->state->quiz_position != position + 1)
+            return fail("Next did not complete the next page");
+        next.push_back(elapsed);
+        const double floor = bare_load(bare, program->last_view->last_page, base);
+        if (floor < 0)
+            return fail("the bare view never finished a page");
+        next_floor.push_back(floor);
+    }
+    const std::vector<double> next_write(quiz_view->write_ms.begin() + 1, quiz_view->write_ms.end());
+    // The last Next ends the quiz and brings back the start window.
+    w->next_button()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (program->window() || !program->shell->windows.welcome->isVisible())
+        return fail("the quiz did not end after its last question");
+    if (!program->fakes.dialogs.messages.isEmpty() || program->shell->windows.answer)
+        return fail("a dialog or the answer window showed during the quiz");
+
+    // Start Quiz again, the engine warm; each start on a fresh view, as a
+    // second quiz gets one, and its floor is a fresh bare view.
+    std::vector<double> warm, warm_floor, warm_priming, warm_write;
+    for (int i = 0; i < kWarmStarts; ++i) {
+        warm.push_back(program->start_quiz());
+        quest* again = program->window();
+        if (!again || again->windowTitle() != QLatin1String(kFirstTitle) || program->last_view->busy())
+            return fail("a second quiz did not show its first question");
+        warm_floor.push_back(fresh_bare_load(program->last_view->last_page, base, view_size));
+        if (!program->last_view->navigate_ms.empty() && !program->last_view->write_ms.empty()) {
+            warm_priming.push_back(program->last_view->navigate_ms.front());
+            warm_write.push_back(program->last_view->write_ms.front());
+        }
+        again->end_and_grade_click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::printf("InDesign, Quiz A: %d questions, %d Next steps, %d warm starts; view %dx%d\n", length,
+                int(next.size()), kWarmStarts, view_size.width(), view_size.height());
+    rows.push_back({"Next -> next page complete, median", median(next), median(next_floor)});
+    rows.push_back({"Next -> next page complete, 95th percentile", percentile(next, 95), percentile(next_floor, 95)});
+    rows.push_back({"Start Quiz -> first page complete, cold", cold, cold_bare});
+    rows.push_back({QString("Start Quiz -> first page complete, warm (median of %1)").arg(kWarmStarts),
+                    median(warm), median(warm_floor)});
+    print_table(rows);
+    std::printf("\nWhere the time goes (in the real view: its load until document_complete):\n");
+    std::printf("  Next, median: the page's own load %.1f ms; read-back, grading, page build and the rest %.1f ms\n",
+                median(next_write), median(next) - median(next_write));
+    std::printf("  Start, cold: priming blank.htm %.1f ms, first page %.1f ms, the rest %.1f ms\n", cold_priming,
+                cold_write, cold - cold_priming - cold_write);
+    std::printf("  Start, warm (medians): priming blank.htm %.1f ms, first page %.1f ms, the rest %.1f ms\n",
+                median(warm_priming), median(warm_write), median(warm) - median(warm_priming) - median(warm_write));
+    const double ratio = median(next) / median(next_floor);
+    std::printf("\nTarget: Next median <= 1.2x floor: %s (%.2fx)\n", ratio <= 1.2 ? "met" : "NOT met", ratio);
+    return 0;
+}
