@@ -2,6 +2,7 @@
 
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
+#include "platform/process_launcher.h"
 #include "platform/document_opener.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     quoba::DesktopDocumentOpener opener;
     quoba::QtCursor cursor;
     quoba::X11WindowCloser closer;
+    quoba::QtProcessLauncher launcher;
     quoba::Clock clock;
     quoba::Random random;
 
@@ -48,6 +50,7 @@ int main(int argc, char** argv)
     services.opener = &opener;
     services.cursor = &cursor;
     services.closer = &closer;
+    services.launcher = &launcher;
     services.clock = &clock;
     services.random = &random;
     services.current_folder = QDir::currentPath();

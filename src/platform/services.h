@@ -15,6 +15,8 @@ class BrowserView;
 class Cursor;
 class Dialogs;
 class DocumentOpener;
+class ProcessLauncher;
+class ScreensaverInstaller;
 class SettingsStore;
 class WindowCloser;
 
@@ -24,6 +26,8 @@ struct Services {
     DocumentOpener* opener = nullptr;
     Cursor* cursor = nullptr;
     WindowCloser* closer = nullptr;
+    ProcessLauncher* launcher = nullptr;
+    ScreensaverInstaller* screensaver_installer = nullptr;
     Clock* clock = nullptr;
     Random* random = nullptr;
     std::function<BrowserView*(QWidget* parent)> make_browser_view;

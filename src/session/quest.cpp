@@ -549,7 +549,7 @@ void quest::end_the_test()
     }
     QPointer<quest> self = this;
     if (shell_.open_results) {
-        quietly([&] { shell_.open_results(); });
+        quietly([&] { shell_.open_results(true); });
     } else if (shell_.windows.welcome) {
         quietly([&] { shell_.windows.welcome->show(); });
     }

@@ -76,8 +76,11 @@ public:
     // it for the first question.
     std::function<void()> show_question_window;
     std::function<void()> show_first_question;
-    // The end of a graded quiz, after the results file is written.
-    std::function<void()> open_results;
+    // Opens a fresh results window. `record` is true at the normal end of a
+    // quiz (the score history gets the quiz), false when the timer ran out.
+    std::function<void(bool record)> open_results;
+    // The study-saver tab's install button.
+    std::function<void()> install_screensaver;
 
 private:
     AppState& state_;

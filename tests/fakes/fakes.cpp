@@ -78,6 +78,8 @@ FakePlatform::FakePlatform()
     services.cursor = &cursor;
     services.closer = &closer;
     services.clock = &clock;
+    services.launcher = &launcher;
+    services.screensaver_installer = &screensaver_installer;
     services.random = &random;
     services.make_browser_view = [this](QWidget* parent) {
         auto* v = new FakeBrowserView(parent);

@@ -5,6 +5,8 @@
 #include "platform/browser_view.h"
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
+#include "platform/process_launcher.h"
+#include "platform/screensaver_installer.h"
 #include "platform/document_opener.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
@@ -119,6 +121,41 @@ public:
     int form_reads = 0;
 };
 
+struct LaunchedProgram {
+    QString program;
+    QStringList arguments;
+    QString working_folder;
+};
+
+class FakeProcessLauncher : public ProcessLauncher {
+public:
+    bool start_detached(const QString& program, const QStringList& arguments, const QString& working_folder) override
+    {
+        launched.append({program, arguments, working_folder});
+        if (on_start)
+            on_start(launched.last());
+        return result;
+    }
+    QList<LaunchedProgram> launched;
+    bool result = true;
+    // Runs as the program "runs": a test can write its result files here.
+    std::function<void(const LaunchedProgram&)> on_start;
+};
+
+class FakeScreensaverInstaller : public ScreensaverInstaller {
+public:
+    Outcome install(const QString& companion_path, QString* message) override
+    {
+        installed << companion_path;
+        if (message)
+            *message = outcome_message;
+        return outcome;
+    }
+    QStringList installed;
+    Outcome outcome = Outcome::Installed;
+    QString outcome_message;
+};
+
 // A clock that stands still until the test moves it.
 class FakeClock : public Clock {
 public:
@@ -138,6 +175,8 @@ struct FakePlatform {
     FakeWindowCloser closer;
     FakeClock clock;
     Random random;
+    FakeProcessLauncher launcher;
+    FakeScreensaverInstaller screensaver_installer;
     QList<FakeBrowserView*> views;
     int busy_polls_per_write = 0;  // given to each new view
     QList<int> end_requests;  // codes passed to end_process

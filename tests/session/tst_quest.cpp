@@ -104,7 +104,10 @@ struct Session {
         fakes.services.program_folder = program;
         fakes.settings.values["quoba/70070/num_times"] = "3";
         shell = std::make_unique<Shell>(*state, fakes.services);
-        shell->open_results = [this] { ++results_opened; };
+        shell->open_results = [this](bool record) {
+            ++results_opened;
+            results_recorded = record;
+        };
         install_session_windows(*shell);
     }
     ~Session()
@@ -147,6 +150,7 @@ struct Session {
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
     std::unique_ptr<Shell> shell;
     int results_opened = 0;
+    bool results_recorded = false;
 };
 
 QPushButton* button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(name); }
@@ -434,6 +438,7 @@ private slots:
             QCOMPARE(s.state->quiz_position, 5);
         }
         QCOMPARE(s.results_opened, 1);
+        QVERIFY(s.results_recorded);
         QVERIFY(!s.shell->windows.question);
         flush_unloads();
         QVERIFY(!setup_watch);  // unloading the question window unloads the quiz setup

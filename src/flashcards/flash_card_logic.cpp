@@ -1,0 +1,1 @@
+#include "flashcards/flash_card_logic.h"

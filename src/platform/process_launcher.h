@@ -1,0 +1,23 @@
+#pragma once
+// Starting another program: detached, from an argument list, in a given
+// folder, never through a shell.
+
+#include <QString>
+#include <QStringList>
+
+namespace quoba {
+
+class ProcessLauncher {
+public:
+    virtual ~ProcessLauncher() = default;
+    // False when the program is missing or cannot be started.
+    virtual bool start_detached(const QString& program, const QStringList& arguments,
+                                const QString& working_folder) = 0;
+};
+
+class QtProcessLauncher : public ProcessLauncher {
+public:
+    bool start_detached(const QString& program, const QStringList& arguments, const QString& working_folder) override;
+};
+
+}  // namespace quoba

@@ -1,0 +1,1 @@
+#include "platform/xscreensaver_installer.h"

@@ -1,0 +1,1 @@
+#include "results/chart_slices.h"

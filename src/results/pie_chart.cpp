@@ -1,0 +1,1 @@
+#include "results/pie_chart.h"

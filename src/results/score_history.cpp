@@ -1,0 +1,1 @@
+#include "results/score_history.h"

@@ -1,0 +1,1 @@
+#include "session/exhibit_window.h"

@@ -1,0 +1,1 @@
+#include "setup/update_check.h"
