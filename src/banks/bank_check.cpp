@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace quoba {
@@ -38,6 +40,11 @@ QString json_value(const QJsonValue& v)
     return QString::fromUtf8(s.mid(1, s.size() - 2));
 }
 
+bool is_choice(const QuestionInfo& q) { return !is_simulator_marker(q.diagrams[1]) && !is_fill_in(q.kind); }
+
+// Beyond this many, one text's stray characters are summed up in one line.
+constexpr int kStrayReportsPerField = 3;
+
 // Offsets of '<' and '&' that start neither a tag nor an entity.
 QStringList stray_markup(const QString& html)
 {
@@ -63,6 +70,69 @@ QString strip_tags(const QString& html)
     return s.remove(tags);
 }
 
+void report_stray(QStringList& out, const QString& at, const char* field, const QString& html)
+{
+    const QStringList found = stray_markup(html);
+    for (int k = 0; k < found.size() && k < kStrayReportsPerField; ++k)
+        out << at + field + " has a stray " + found[k];
+    if (found.size() > kStrayReportsPerField)
+        out << at + field + QString(" has %1 more stray characters").arg(found.size() - kStrayReportsPerField);
+}
+
+// Lower-case words of a text, with tags and entities taken out.
+QSet<QString> word_set(const QString& html)
+{
+    static const QRegularExpression entity(QStringLiteral("&(#?[A-Za-z0-9]+);"));
+    static const QRegularExpression word(QStringLiteral("[\\p{L}\\p{N}]+"));
+    QString plain = strip_tags(html);
+    plain.replace(entity, QStringLiteral(" "));
+    plain = plain.toLower();
+    QSet<QString> words;
+    auto it = word.globalMatch(plain);
+    while (it.hasNext())
+        words.insert(it.next().captured());
+    return words;
+}
+
+QSet<QString> stem_and_key_words(const QuestionInfo& q)
+{
+    QSet<QString> words = word_set(q.text);
+    for (int s = 1; s <= kAnswerSlots; ++s)
+        if (q.correct[s] == 1)
+            words.unite(word_set(q.answers[s]));
+    return words;
+}
+
+double jaccard(const QSet<QString>& a, const QSet<QString>& b)
+{
+    if (a.isEmpty() && b.isEmpty())
+        return 0;
+    const QSet<QString>& small = a.size() <= b.size() ? a : b;
+    const QSet<QString>& large = a.size() <= b.size() ? b : a;
+    qsizetype shared = 0;
+    for (const QString& w : small)
+        shared += large.contains(w);
+    return double(shared) / double(a.size() + b.size() - shared);
+}
+
+// Names that would reach outside the data folder.
+bool escapes_data_folder(const QString& name)
+{
+    return QDir::isAbsolutePath(name) || name.startsWith('/') || name.startsWith('\\') ||
+           (name.size() >= 2 && name[1] == ':') || name.contains(QLatin1String(".."));
+}
+
+// The single key's slot of a choice question, or 0.
+int single_key(const QuestionInfo& q)
+{
+    if (!is_choice(q) || q.correct_count() != 1)
+        return 0;
+    for (int s = 1; s <= kAnswerSlots; ++s)
+        if (q.correct[s] == 1 && !q.answers[s].trimmed().isEmpty())
+            return s;
+    return 0;
+}
+
 }  // namespace
 
 QString comparable_text(const QString& html)
@@ -71,6 +141,11 @@ QString comparable_text(const QString& html)
     QString s = strip_tags(html).toLower();
     s.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
     return s.remove(blanks);
+}
+
+double question_similarity(const QuestionInfo& a, const QuestionInfo& b)
+{
+    return jaccard(stem_and_key_words(a), stem_and_key_words(b));
 }
 
 QString bank_stats_json(const AppState& state)
@@ -82,8 +157,31 @@ QString bank_stats_json(const AppState& state)
     int slot[kPictureSlots + 1] = {};
     QSet<QString> files;
     int exhibits = 0, tutor = 0, markers = 0, clues = 0, addresses = 0, references = 0;
+    // What always picking the longest option would score (ties split evenly),
+    // and where the keys sit, per number of options.
+    double longest_sum = 0;
+    int longest_asked = 0;
+    std::map<int, std::vector<int>> positions;
     for (int i = 1; i <= n; ++i) {
         const QuestionInfo& q = state.question(i);
+        if (const int key = single_key(q)) {
+            const int options = q.answer_count();
+            auto& at = positions[options];
+            at.resize(std::max<size_t>(at.size(), options));
+            if (key <= options)
+                ++at[key - 1];
+            if (options >= 3) {
+                qsizetype longest = 0;
+                for (int s = 1; s <= kAnswerSlots; ++s)
+                    longest = std::max(longest, q.answers[s].trimmed().size());
+                int tied = 0;
+                for (int s = 1; s <= kAnswerSlots; ++s)
+                    tied += !q.answers[s].trimmed().isEmpty() && q.answers[s].trimmed().size() == longest;
+                ++longest_asked;
+                if (q.answers[key].trimmed().size() == longest)
+                    longest_sum += 1.0 / tied;
+            }
+        }
         ++kinds[q.kind];
         ++categories[q.category];
         for (int s = 1; s <= kPictureSlots; ++s) {
@@ -116,6 +214,15 @@ QString bank_stats_json(const AppState& state)
         names.append(state.category_info.names[c]);
     QStringList sorted(files.begin(), files.end());
     sorted.sort();
+    QJsonObject positions_obj;
+    for (const auto& [options, at] : positions) {
+        QJsonArray counts;
+        for (int c : at)
+            counts.append(c);
+        positions_obj.insert(QString::number(options), counts);
+    }
+    const double longest_rate =
+        longest_asked ? std::round(longest_sum / longest_asked * 10000.0) / 10000.0 : 0.0;
 
     const QList<std::pair<QString, QJsonValue>> fields = {
         {"bank_id", t.bank_id},
@@ -136,6 +243,8 @@ QString bank_stats_json(const AppState& state)
         {"clues", clues},
         {"web_addresses", addresses},
         {"web_references", references},
+        {"longest_answer_rate", longest_rate},
+        {"key_positions", positions_obj},
     };
     QStringList parts;
     for (const auto& [key, value] : fields)
@@ -147,8 +256,28 @@ QStringList bank_lint(const AppState& state, const QString& data_folder)
 {
     QStringList out;
     const QDir data(data_folder);
-    const int n = state.test_info.question_count;
+    const TestInfo& t = state.test_info;
+    const int n = t.question_count;
     QHash<QString, int> seen;
+
+    auto no_nul = [&out](const QString& at, const QString& field, const QString& value) {
+        if (value.contains(QChar(0)))
+            out << at + field + " has a NUL character";
+    };
+    const QList<std::pair<const char*, const QString*>> header = {
+        {"bank_id", &t.bank_id}, {"title", &t.title}, {"display_title", &t.display_title},
+        {"release", &t.release}, {"description", &t.description},
+        {"author_address", &t.author_address}, {"feedback_address", &t.feedback_address}};
+    for (const auto& [field, value] : header) {
+        no_nul("header: ", field, *value);
+        const QString name(field);
+        if ((name == "bank_id" || name == "title" || name == "release") && value->trimmed().isEmpty())
+            out << "header: empty " + name;
+    }
+    for (int c = 1; c <= state.category_info.count; ++c)
+        no_nul(QString("category %1: ").arg(c), "name", state.category_info.names[c]);
+    if (n <= 0)
+        out << "header: the bank has no questions";
     static const QRegularExpression diagram_ref(QStringLiteral("diagram\\s*(\\d+)"),
                                                 QRegularExpression::CaseInsensitiveOption);
     for (int i = 1; i <= n; ++i) {
@@ -183,6 +312,19 @@ QStringList bank_lint(const AppState& state, const QString& data_folder)
             gap = gap || empty;
         }
 
+        no_nul(at, "text", q.text);
+        no_nul(at, "explanation", q.explanation);
+        no_nul(at, "kind", q.kind);
+        no_nul(at, "clue", q.clue);
+        no_nul(at, "web_link", q.web_link);
+        no_nul(at, "tutor", q.tutor);
+        for (int s = 1; s <= kAnswerSlots; ++s)
+            no_nul(at, QString("answer %1").arg(s), q.answers[s]);
+        for (int s = 1; s <= kPictureSlots; ++s) {
+            no_nul(at, QString("diagram %1").arg(s), q.diagrams[s]);
+            no_nul(at, QString("exhibit %1").arg(s), q.exhibits[s]);
+        }
+
         if (q.text.trimmed().isEmpty())
             out << at + "empty text";
         const QString key = comparable_text(q.text);
@@ -194,12 +336,21 @@ QStringList bank_lint(const AppState& state, const QString& data_folder)
         }
 
         for (int s = 1; s <= kPictureSlots; ++s) {
+            // A name that leaves the data folder is not looked up at all.
             const QString& d = q.diagrams[s];
-            if (!d.isEmpty() && !(s == 1 && marker) && !data.exists(d))
-                out << at + "diagram file \"" + d + "\" is missing from the data folder";
+            if (!d.isEmpty() && !(s == 1 && marker)) {
+                if (escapes_data_folder(d))
+                    out << at + "diagram file \"" + d + "\" is not a name inside the data folder";
+                else if (!data.exists(d))
+                    out << at + "diagram file \"" + d + "\" is missing from the data folder";
+            }
             const QString& e = q.exhibits[s];
-            if (!e.isEmpty() && !data.exists(e))
-                out << at + "exhibit file \"" + e + "\" is missing from the data folder";
+            if (!e.isEmpty()) {
+                if (escapes_data_folder(e))
+                    out << at + "exhibit file \"" + e + "\" is not a name inside the data folder";
+                else if (!data.exists(e))
+                    out << at + "exhibit file \"" + e + "\" is missing from the data folder";
+            }
         }
         auto it = diagram_ref.globalMatch(strip_tags(q.text));
         QSet<int> reported;
@@ -213,14 +364,33 @@ QStringList bank_lint(const AppState& state, const QString& data_folder)
             }
         }
 
-        for (const QString& s : stray_markup(q.text))
-            out << at + "text has a stray " + s;
-        for (const QString& s : stray_markup(q.explanation))
-            out << at + "explanation has a stray " + s;
+        report_stray(out, at, "text", q.text);
+        report_stray(out, at, "explanation", q.explanation);
         if (strip_tags(q.explanation).trimmed().isEmpty())
             out << at + "empty explanation";
         if (q.category < 0 || q.category > state.category_info.count)
             out << at + QString("category %1 is outside 0 to %2").arg(q.category).arg(state.category_info.count);
+    }
+
+    // Near-duplicates: the same point asked twice in other words. Pairs with
+    // the same text are reported above already.
+    std::vector<QSet<QString>> words(n + 1);
+    std::vector<QString> texts(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        words[i] = stem_and_key_words(state.question(i));
+        texts[i] = comparable_text(state.question(i).text);
+    }
+    for (int j = 2; j <= n; ++j) {
+        for (int i = 1; i < j; ++i) {
+            if (words[i].isEmpty() || words[j].isEmpty() || (!texts[i].isEmpty() && texts[i] == texts[j]))
+                continue;
+            const double sim = jaccard(words[i], words[j]);
+            if (sim >= kNearDuplicateThreshold)
+                out << QString("question %1: near-duplicate of question %2 (similarity %3)")
+                           .arg(j)
+                           .arg(i)
+                           .arg(sim, 0, 'f', 2);
+        }
     }
     return out;
 }

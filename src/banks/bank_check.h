@@ -7,6 +7,7 @@
 namespace quoba {
 
 struct AppState;
+struct QuestionInfo;
 
 // True for the simulator markers that diagram slot 1 may hold.
 bool is_simulator_marker(const QString& slot);
@@ -18,6 +19,13 @@ QString bank_stats_json(const AppState& state);
 // Every problem of the loaded bank, one line each. `data_folder` is where the
 // pictures and exhibit files must be.
 QStringList bank_lint(const AppState& state, const QString& data_folder);
+
+// Two questions whose stem and key share at least this share of their words
+// (Jaccard index of the word sets) are reported as near-duplicates.
+inline constexpr double kNearDuplicateThreshold = 0.5;
+
+// Word-set Jaccard index of two questions' stems and keys, 0 to 1.
+double question_similarity(const QuestionInfo& a, const QuestionInfo& b);
 
 // Question text reduced for duplicate checks: tags removed, blanks removed,
 // lower case.

@@ -7,9 +7,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QSet>
 
+#include <cmath>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 // The banks live in a static library, whose resources must be registered by hand.
 static void init_bank_resources()
@@ -85,6 +88,53 @@ private:
     QStringList* problems_;
 };
 
+// QJsonDocument keeps one value of a key written twice in an object and drops
+// the other without a word, so the raw text is scanned for such keys.
+// Returns one line per repeated key, with its line number.
+QStringList repeated_keys(const QByteArray& json)
+{
+    struct Level {
+        bool object;
+        bool expect_key;
+        QSet<QByteArray> keys;
+    };
+    QStringList found;
+    std::vector<Level> levels;
+    int line = 1;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '{' || c == '[') {
+            levels.push_back({c == '{', c == '{', {}});
+        } else if (c == '}' || c == ']') {
+            if (!levels.empty())
+                levels.pop_back();
+        } else if (c == ',') {
+            if (!levels.empty() && levels.back().object)
+                levels.back().expect_key = true;
+        } else if (c == '"') {
+            const qsizetype start = ++i;
+            while (i < json.size() && json[i] != '"') {
+                if (json[i] == '\\')
+                    ++i;
+                else if (json[i] == '\n')
+                    ++line;
+                ++i;
+            }
+            if (!levels.empty() && levels.back().object && levels.back().expect_key) {
+                levels.back().expect_key = false;
+                const QByteArray key = json.mid(start, i - start);
+                if (levels.back().keys.contains(key))
+                    found << QString("line %1: key \"%2\" appears twice in one object").arg(line).arg(QString::fromUtf8(key));
+                else
+                    levels.back().keys.insert(key);
+            }
+        }
+    }
+    return found;
+}
+
 const QStringList kQuestionKeys = {"text", "kind", "answers", "explanation", "web_link", "category",
                                    "diagrams", "exhibits", "clue", "tutor"};
 const QStringList kHeaderKeys = {"bank_id", "title", "display_title", "release", "description",
@@ -138,7 +188,8 @@ void load_question(Reader& r, const QJsonObject& o, QuestionInfo& q, const QStri
     if (o.contains("category")) {
         const QJsonValue v = o.value("category");
         const double d = v.toDouble(-1);
-        if (v.isDouble() && d == static_cast<int>(d) && d >= -32768 && d <= 32767)
+        // Range first: converting a double beyond int's range is undefined.
+        if (v.isDouble() && d >= -32768 && d <= 32767 && d == std::trunc(d))
             q.category = static_cast<int16>(d);
         else
             r.problem(where + " category", "is not a whole number");
@@ -192,6 +243,8 @@ bool load_bank_document(AppState& state, const QByteArray& json, QStringList* pr
                                   : QString("is not a JSON object"));
         return false;
     }
+    for (const QString& p : repeated_keys(json))
+        r.problem("document", p);
     const QJsonObject root = doc.object();
     for (const QString& key : root.keys())
         if (!kHeaderKeys.contains(key))

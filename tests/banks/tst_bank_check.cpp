@@ -17,7 +17,7 @@ const QString kData = QStringLiteral(QUOBA_SOURCE_DIR "/tests/banks/fixtures/dat
 std::unique_ptr<AppState> bank_of(const QString& questions)
 {
     auto s = std::make_unique<AppState>();
-    const QString doc = R"({"bank_id": "9", "categories": ["A", "B"], "questions": [)"
+    const QString doc = R"({"bank_id": "9", "title": "T", "release": "1", "categories": ["A", "B"], "questions": [)"
         R"({"text": "A sound question?", "kind": "single_answer", "explanation": "Sound.",)"
          R"("answers": [{"text": "x", "correct": true}, {"text": "y", "correct": false}]})" +
                         (questions.isEmpty() ? QString() : ", " + questions) + "]}";
@@ -73,6 +73,24 @@ private slots:
         QTest::newRow("empty explanation")
             << q(R"("text": "t", "kind": "single_answer", "explanation": " <br> ", )" + kTwoAnswers)
             << "question 2: empty explanation";
+        QTest::newRow("absolute diagram name")
+            << q(R"("text": "t", "kind": "single_answer", "explanation": "e", "diagrams": ["/etc/there.gif"], )" + kTwoAnswers)
+            << "question 2: diagram file \"/etc/there.gif\" is not a name inside the data folder";
+        QTest::newRow("drive-letter diagram name")
+            << q(R"("text": "t", "kind": "single_answer", "explanation": "e", "diagrams": ["C:there.gif"], )" + kTwoAnswers)
+            << "question 2: diagram file \"C:there.gif\" is not a name inside the data folder";
+        QTest::newRow("exhibit name climbing out")
+            << q(R"("text": "t", "kind": "single_answer", "explanation": "e", "exhibits": ["data/../../there.txt"], )" + kTwoAnswers)
+            << "question 2: exhibit file \"data/../../there.txt\" is not a name inside the data folder";
+        QTest::newRow("NUL in an answer")
+            << q(R"("text": "t", "kind": "single_answer", "explanation": "e", "answers": [{"text": "x", "correct": true}, {"text": "y\u0000", "correct": false}])")
+            << "question 2: answer 2 has a NUL character";
+        QTest::newRow("NUL in a clue")
+            << q(R"("text": "t", "kind": "single_answer", "explanation": "e", "clue": "\u0000", )" + kTwoAnswers)
+            << "question 2: clue has a NUL character";
+        QTest::newRow("same stem and key in other words")
+            << q(R"("text": "Is this a <b>sound</b> question?", "kind": "single_answer", "explanation": "e", )" + kTwoAnswers)
+            << "question 2: near-duplicate of question 1 (similarity 0.67)";
         QTest::newRow("category past the table")
             << q(R"("text": "t", "kind": "single_answer", "explanation": "e", "category": 3, )" + kTwoAnswers)
             << "question 2: category 3 is outside 0 to 2";
@@ -83,6 +101,46 @@ private slots:
         QFETCH(QString, problem);
         const auto s = bank_of(question);
         QCOMPARE(bank_lint(*s, kData), QStringList{problem});
+    }
+
+    void lint_checks_the_header_data()
+    {
+        QTest::addColumn<QString>("doc");
+        QTest::addColumn<QStringList>("problems");
+        const QString one = R"("categories": ["A"], "questions": [{"text": "q", "kind": "single_answer", "explanation": "e", )" + kTwoAnswers + "}]";
+        QTest::newRow("empty title") << R"({"bank_id": "9", "title": "", "release": "1", )" + one + "}"
+                                     << QStringList{"header: empty title"};
+        QTest::newRow("no identifier") << R"({"title": "T", "release": "1", )" + one + "}"
+                                       << QStringList{"header: empty bank_id"};
+        QTest::newRow("blank release") << R"({"bank_id": "9", "title": "T", "release": "  ", )" + one + "}"
+                                       << QStringList{"header: empty release"};
+        QTest::newRow("no questions") << R"({"bank_id": "9", "title": "T", "release": "1", "questions": []})"
+                                      << QStringList{"header: the bank has no questions"};
+        QTest::newRow("NUL in the title and a category")
+            << R"({"bank_id": "9", "title": "T\u0000", "release": "1", "categories": ["A", "\u0000"], "questions": [{"text": "q", "kind": "single_answer", "explanation": "e", )" + kTwoAnswers + "}]}"
+            << QStringList{"header: title has a NUL character", "category 2: name has a NUL character"};
+    }
+    void lint_checks_the_header()
+    {
+        QFETCH(QString, doc);
+        QFETCH(QStringList, problems);
+        auto state = std::make_unique<AppState>();
+        AppState& s = *state;
+        QVERIFY(load_bank_document(s, doc.toUtf8()));
+        QCOMPARE(bank_lint(s, kData), problems);
+    }
+
+    // One bad text must not flood the report.
+    void stray_markup_is_summed_up_past_a_few_per_field()
+    {
+        const QString many(100000, QChar('&'));
+        const auto s = bank_of(R"({"text": ")" + many + R"(", "kind": "single_answer", "explanation": "a < b", )" + kTwoAnswers + "}");
+        QCOMPARE(bank_lint(*s, kData),
+                 (QStringList{"question 2: text has a stray \"&\" at 0 (\"&&&&&&&&&&&&\")",
+                              "question 2: text has a stray \"&\" at 1 (\"&&&&&&&&&&&&\")",
+                              "question 2: text has a stray \"&\" at 2 (\"&&&&&&&&&&&&\")",
+                              "question 2: text has 99997 more stray characters",
+                              "question 2: explanation has a stray \"<\" at 2 (\"< b\")"}));
     }
 
     void lint_accepts_sound_questions()
@@ -106,7 +164,7 @@ private slots:
                R"({"text": "q3", "kind": "single_answer", "explanation": "e", "diagrams": ["xxxdnd"], "exhibits": ["e.TXT"],)"
                 R"("web_link": "Book  Chapter", "clue": "think", "tutor": "12", "category": 0})");
         const QJsonObject o = QJsonDocument::fromJson(bank_stats_json(*s).toUtf8()).object();
-        QCOMPARE(o.keys().size(), 18);
+        QCOMPARE(o.keys().size(), 20);
         QCOMPARE(o["question_count"].toInt(), 3);
         QCOMPARE(o["kinds"].toObject(), (QJsonObject{{"single_answer", 2}, {"multi_answer", 1}}));
         QCOMPARE(o["categories"].toObject(), (QJsonObject{{"0", 1}, {"1", 1}, {"2", 1}}));
@@ -119,6 +177,26 @@ private slots:
         QCOMPARE(o["clues"].toInt(), 1);
         QCOMPARE(o["web_addresses"].toInt(), 1);
         QCOMPARE(o["web_references"].toInt(), 1);
+    }
+
+    // Picking the longest option: the key alone at the top scores 1, a key
+    // tied with one other 1/2, a shorter key 0; two-option and multi-answer
+    // questions do not count.
+    void stats_show_how_much_the_form_gives_away()
+    {
+        const auto s = bank_of(
+            R"({"text": "q2", "kind": "single_answer", "explanation": "e",)"
+             R"("answers": [{"text": "aa", "correct": false}, {"text": "  longest ", "correct": true}, {"text": "b", "correct": false}]},)"
+            R"({"text": "q3", "kind": "single_answer", "explanation": "e",)"
+             R"("answers": [{"text": "same", "correct": false}, {"text": "x", "correct": false}, {"text": "y", "correct": false}, {"text": "tied", "correct": true}]},)"
+            R"({"text": "q4", "kind": "single_answer", "explanation": "e",)"
+             R"("answers": [{"text": "k", "correct": true}, {"text": "longer", "correct": false}, {"text": "z", "correct": false}]},)"
+            R"({"text": "q5", "kind": "multi_answer", "explanation": "e",)"
+             R"("answers": [{"text": "long one", "correct": true}, {"text": "x", "correct": true}, {"text": "z", "correct": false}]})");
+        const QJsonObject o = QJsonDocument::fromJson(bank_stats_json(*s).toUtf8()).object();
+        QCOMPARE(o["longest_answer_rate"].toDouble(), 0.5);
+        QCOMPARE(o["key_positions"].toObject(),
+                 (QJsonObject{{"2", QJsonArray{1, 0}}, {"3", QJsonArray{1, 1, 0}}, {"4", QJsonArray{0, 0, 0, 1}}}));
     }
 };
 

@@ -108,6 +108,39 @@ private slots:
         QCOMPARE(problems.size(), 5);  // title, category, clue, unknown key, correct
     }
 
+    void category_out_of_any_range_is_refused_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::newRow("beyond every integer") << "1e10";
+        QTest::newRow("far below") << "-1e300";
+        QTest::newRow("just past 16 bits") << "32768";
+        QTest::newRow("fraction") << "2.5";
+    }
+    void category_out_of_any_range_is_refused()
+    {
+        QFETCH(QString, category);
+        auto state = std::make_unique<AppState>();
+        AppState& s = *state;
+        QStringList problems;
+        const QString doc = R"({"bank_id": "3", "categories": ["A"], "questions": [{"text": "one", "kind": "single_answer", )"
+                            R"("explanation": "e", "category": )" + category + "}]}";
+        QVERIFY(load_bank_document(s, doc.toUtf8(), &problems));
+        QCOMPARE(s.question(1).category, 1);  // as the reset left it
+        QCOMPARE(problems, QStringList{"question 1 category: is not a whole number"});
+    }
+
+    // The JSON reader keeps one value of a repeated key; the other would be lost unseen.
+    void repeated_key_is_reported()
+    {
+        auto state = std::make_unique<AppState>();
+        AppState& s = *state;
+        QStringList problems;
+        QVERIFY(load_bank_document(s, fixture("repeated_key.json"), &problems));
+        QCOMPARE(problems, (QStringList{"document: line 9: key \"text\" appears twice in one object",
+                                        "document: line 14: key \"title\" appears twice in one object"}));
+        QCOMPARE(s.test_info.question_count, 2);
+    }
+
     void unreadable_document_leaves_records_untouched()
     {
         auto s = std::make_unique<AppState>();

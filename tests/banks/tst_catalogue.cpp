@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <map>
 #include <memory>
 
 using namespace quoba;
@@ -109,6 +110,52 @@ private slots:
         QVERIFY(load_bank(*s, id, &problems));
         problems += bank_lint(*s, kShippedData);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+    }
+
+    // The form of a question must not give its key away: not by length, not
+    // by position when answers are not shuffled, not by a habitual pattern.
+    void answers_give_nothing_away_data() { picture_names_data(); }
+    void answers_give_nothing_away()
+    {
+        QFETCH(QString, id);
+        const QJsonObject o = stats_of(id);
+        QVERIFY2(o["longest_answer_rate"].toDouble() <= 0.35, qPrintable(QString::number(o["longest_answer_rate"].toDouble())));
+        const QJsonObject positions = o["key_positions"].toObject();
+        for (auto it = positions.begin(); it != positions.end(); ++it) {
+            const QJsonArray at = it.value().toArray();
+            int keys = 0;
+            for (const QJsonValue& v : at)
+                keys += v.toInt();
+            if (keys < 10)
+                continue;
+            for (int p = 0; p < at.size(); ++p)
+                QVERIFY2(at[p].toInt() * at.size() * 2 <= keys * 3,
+                         qPrintable(QString("%1 options: position %2 keys %3 of %4").arg(it.key()).arg(p + 1).arg(at[p].toInt()).arg(keys)));
+        }
+
+        auto s = std::make_unique<AppState>();
+        QVERIFY(load_bank(*s, id));
+        std::map<std::pair<int, int>, std::map<QString, int>> patterns;  // (keys, options) -> pattern -> questions
+        for (int i = 1; i <= s->test_info.question_count; ++i) {
+            const QuestionInfo& q = s->question(i);
+            if (q.correct_count() < 2)
+                continue;
+            QString pattern;
+            for (int a = 1; a <= kAnswerSlots; ++a)
+                if (q.correct[a] == 1)
+                    pattern += QChar('A' + a - 1);
+            ++patterns[{q.correct_count(), q.answer_count()}][pattern];
+        }
+        for (const auto& [group, counts] : patterns) {
+            int size = 0;
+            for (const auto& [pattern, n] : counts)
+                size += n;
+            if (size < 3)
+                continue;
+            for (const auto& [pattern, n] : counts)
+                QVERIFY2(n * 3 <= size, qPrintable(QString("choose %1 of %2: %3 keys %4 of %5")
+                                                       .arg(group.first).arg(group.second).arg(pattern).arg(n).arg(size)));
+        }
     }
 
     // Reference conventions: a source, two blanks, a findable place; the
