@@ -31,7 +31,7 @@ void Shell::start()
     connect(welcome, &QObject::destroyed, this, [this] { shutdown(); });
     if (!welcome->load())
         return;
-    if (windows.welcome)
+    if (windows.welcome && state_.screensaver_mode != 1)
         windows.welcome->show();
 }
 

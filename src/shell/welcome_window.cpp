@@ -262,7 +262,11 @@ bool Welcome::load()
         for (PictureButton* b : {start_, help_, about_, exit_})
             b->set_disabled_picture(b->normal_picture());
     });
-    trapped([&] { show(); });
+    // In screensaver mode the cards own the screen: the start window stays hidden.
+    trapped([&] {
+        if (state_.screensaver_mode != 1)
+            show();
+    });
     return true;
 }
 
