@@ -8,7 +8,10 @@
 #include "platform/settings_store.h"
 #include "platform/web_browser_view.h"
 #include "platform/window_closer.h"
+#include "platform/xscreensaver_installer.h"
 #include "core/app_state.h"
+#include "flashcards/flash_cards.h"
+#include "results/finalscore.h"
 #include "session/quest.h"
 #include "setup/pick_a_quiz.h"
 #include "shell/shell_app.h"
@@ -41,6 +44,8 @@ int main(int argc, char** argv)
     quoba::QtCursor cursor;
     quoba::X11WindowCloser closer;
     quoba::QtProcessLauncher launcher;
+    quoba::XScreenSaverInstaller screensaver_installer(QDir::homePath(),
+                                                       quoba::XScreenSaverInstaller::find_settings_tool(), launcher);
     quoba::Clock clock;
     quoba::Random random;
 
@@ -51,6 +56,7 @@ int main(int argc, char** argv)
     services.cursor = &cursor;
     services.closer = &closer;
     services.launcher = &launcher;
+    services.screensaver_installer = &screensaver_installer;
     services.clock = &clock;
     services.random = &random;
     services.current_folder = QDir::currentPath();
@@ -67,6 +73,8 @@ int main(int argc, char** argv)
     quoba::Shell shell(*state, services);
     quoba::install_session_windows(shell);
     quoba::install_quiz_setup(shell);
+    quoba::install_flash_cards(shell);
+    quoba::install_results_window(shell);
     shell.start();
     return QApplication::exec();
 }

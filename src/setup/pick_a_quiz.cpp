@@ -6,20 +6,33 @@
 #include "core/text_format.h"
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
+#include "platform/document_opener.h"
+#include "platform/list_extent.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
+#include "session/answer_check.h"
 #include "setup/quiz_options.h"
 #include "setup/quiz_selection.h"
+#include "setup/update_check.h"
+#include "setup/update_fetch.h"
+#include "shell/about_window.h"
 #include "shell/shell_app.h"
 #include "shell/twips.h"
+#include "shell/welcome_window.h"
 #include "shell/window_keys.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QSaveFile>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -49,6 +62,10 @@ const char* const kFlashCardsMessage =
     "mode, which may require the use of regular testing mode.";
 const char* const kNothingMissedMessage = "You did not get any wrong.";
 const char* const kExitQuestion = "Are you sure you want to exit the program?";
+const char* const kNoCategoryMessage = "You must select at least one category";
+const char* const kHistoryNotCleared = "History NOT cleared.";
+const char* const kSaverLabel = "save_configuration()";
+const char* const kUpdateLabel = "check_for_upgrade()";
 
 // The count spinner only tells a direction: it rests in the middle of its
 // range so both arrows always work.
@@ -115,6 +132,8 @@ void pick_a_quiz::build_controls()
     tabs_->addTab(saver, "Quoba Study Saver");
     build_general_tab(general);
     build_options_tab(options);
+    build_categories_tab(categories);
+    build_saver_tab(saver);
 
     // At least the design size plus the frame the window grows by at its first resize.
     const QSize least(twips(9780), twips(6795));
@@ -135,14 +154,30 @@ void pick_a_quiz::build_menus()
     QAction* exit = file->addAction("E&xit Program", this, &pick_a_quiz::exit_program);
     exit->setObjectName("menu_exit");
 
+    QMenu* history = menu_bar_->addMenu("Histor&y");
+    history->setObjectName("mnu_history");
+    history->addAction("View Test Score History", this, &pick_a_quiz::view_history)
+        ->setObjectName("mnu_viewtestscorehistory");
+    history->addAction("Reset User History", this, &pick_a_quiz::reset_history)->setObjectName("mnu_resetuserhistory");
+
     QMenu* modes = menu_bar_->addMenu("Testing M&ode");
     modes->setObjectName("mnu_testing_mode");
     modes->addAction("Simulator Mode", this, &pick_a_quiz::simulator_mode)->setObjectName("mnu_simulatormode");
     modes->addAction("Learning Mode (default)", this, &pick_a_quiz::learning_mode)->setObjectName("mnu_learningmode");
 
+    QMenu* update = menu_bar_->addMenu("&Update");
+    update->setObjectName("mnu_update");
+    update->addAction("Check for Upgrade", this, &pick_a_quiz::check_for_upgrade)
+        ->setObjectName("mnu_check_for_upgrade123");
+
     QAction* bar_save = menu_bar_->addAction("&Save Settings");
     bar_save->setObjectName("cmd_save_settings");
     connect(bar_save, &QAction::triggered, this, &pick_a_quiz::save_settings);
+
+    QMenu* help = menu_bar_->addMenu("&Help");
+    help->setObjectName("mnu_help");
+    help->addAction("&Contents", this, &pick_a_quiz::help_contents)->setObjectName("menu_contents");
+    help->addAction("&About", this, &pick_a_quiz::help_about)->setObjectName("menu_about");
 }
 
 void pick_a_quiz::build_general_tab(QWidget* tab)
@@ -219,6 +254,7 @@ void pick_a_quiz::build_general_tab(QWidget* tab)
     nf.setPointSizeF(9.75);
     txtstudentname_->setFont(nf);
     txtstudentname_->setToolTip("Type your name here to keep a record of your scores");
+    txtstudentname_->setAccessibleName("Enter Your Name:");
     connect(txtstudentname_, &QLineEdit::textChanged, this, [this](const QString& t) { state_.student_name = t; });
 
     savesettings_ = new QPushButton("Sa&ve Settings", tab);
@@ -226,6 +262,12 @@ void pick_a_quiz::build_general_tab(QWidget* tab)
     savesettings_->setGeometry(twips_rect(5600, 3000, 2000, 420));
     savesettings_->setToolTip("This will remember your settings for next time.");
     connect(savesettings_, &QPushButton::clicked, this, &pick_a_quiz::save_settings);
+
+    cmd_reset_user_history_ = new QPushButton("Reset &User History", tab);
+    cmd_reset_user_history_->setObjectName("cmd_reset_user_history");
+    cmd_reset_user_history_->setGeometry(twips_rect(5600, 3540, 2600, 420));
+    cmd_reset_user_history_->setToolTip("This will clear the students history.");
+    connect(cmd_reset_user_history_, &QPushButton::clicked, this, &pick_a_quiz::reset_history);
 
     which_quiz_[1]->setChecked(true);
 }
@@ -323,6 +365,153 @@ void pick_a_quiz::build_options_tab(QWidget* tab)
     timer_switch_changed();
 }
 
+void pick_a_quiz::build_categories_tab(QWidget* tab)
+{
+    auto* frame = new QGroupBox(tab);
+    frame->setObjectName("Frame7");
+    frame->setGeometry(twips_rect(120, 120, 9000, 5100));
+
+    auto bold_label = [frame](const char* name, const QString& text, const QRect& r) {
+        auto* l = new QLabel(text, frame);
+        l->setObjectName(name);
+        l->setGeometry(r);
+        l->setTextFormat(Qt::PlainText);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        return l;
+    };
+    auto list = [frame](const char* name, const QRect& r) {
+        auto* l = new QListWidget(frame);
+        l->setObjectName(name);
+        l->setGeometry(r);
+        l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        return l;
+    };
+    auto mover = [this, frame](const char* name, const char* caption, int top, void (pick_a_quiz::*slot)()) {
+        auto* b = new QPushButton(caption, frame);
+        b->setObjectName(name);
+        b->setGeometry(twips_rect(4080, top, 840, 420));
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+
+    auto* to_ask = bold_label("lbl_cats_to_ask", "Categories to Ask:", twips_rect(240, 240, 3700, 300));
+    auto* not_ask = bold_label("lbl_Cats_not_ask", "Categories NOT to Ask:", twips_rect(5060, 240, 3700, 300));
+    lst_cats_to_ask_ = list("lst_cats_to_ask", twips_rect(240, 580, 3700, 3400));
+    lst_cats_not_to_ask_ = list("lst_cats_not_to_ask", twips_rect(5060, 580, 3700, 3400));
+    to_ask->setBuddy(lst_cats_to_ask_);
+    not_ask->setBuddy(lst_cats_not_to_ask_);
+    lst_cats_to_ask_->setAccessibleName("Categories to Ask:");
+    lst_cats_not_to_ask_->setAccessibleName("Categories NOT to Ask:");
+
+    mover("cmd_remove_cat", ">", 1000, &pick_a_quiz::remove_the_cats);
+    mover("cmd_remove_all_cat", ">>", 1560, &pick_a_quiz::remove_all_cats);
+    mover("cmd_add_cat", "<", 2120, &pick_a_quiz::add_the_cats);
+    mover("cmd_add_all_cat", "<<", 2680, &pick_a_quiz::add_all_cats);
+    connect(lst_cats_to_ask_, &QListWidget::itemDoubleClicked, this, &pick_a_quiz::remove_the_cats);
+    connect(lst_cats_not_to_ask_, &QListWidget::itemDoubleClicked, this, &pick_a_quiz::add_the_cats);
+
+    auto* note = new QLabel("Note:  Questions will be asked from all quizzes.", frame);
+    note->setObjectName("Label4");
+    note->setTextFormat(Qt::PlainText);
+    note->setGeometry(twips_rect(240, 4060, 8500, 300));
+
+    auto* start = new QPushButton("Start Quiz, Asking Only Questions in Selected Categories", frame);
+    start->setObjectName("cmd_start_cat_quiz");
+    start->setGeometry(twips_rect(240, 4440, 8520, 495));
+    connect(start, &QPushButton::clicked, this, &pick_a_quiz::start_category_quiz);
+}
+
+void pick_a_quiz::build_saver_tab(QWidget* tab)
+{
+    auto* frame = new QGroupBox(tab);
+    frame->setObjectName("Frame13");
+    frame->setGeometry(twips_rect(120, 120, 9000, 5100));
+
+    auto* make = new ClickLabel("Make This Test Your Screensaver", frame);
+    make->setObjectName("Label12");
+    make->setTextFormat(Qt::PlainText);
+    make->setAlignment(Qt::AlignCenter);
+    make->setGeometry(twips_rect(120, 180, 8760, 600));
+    QFont big = make->font();
+    big.setPointSizeF(24);
+    big.setBold(true);
+    make->setFont(big);
+    // The hand shows over the label only; the rest of the tab keeps the arrow.
+    make->setCursor(Qt::PointingHandCursor);
+    connect(make, &ClickLabel::clicked, this, &pick_a_quiz::install_screensaver);
+
+    auto* set = new QPushButton(" Set as &DEFAULT Screen Saver ", frame);
+    set->setObjectName("cmdSet");
+    set->setGeometry(twips_rect(2700, 900, 3600, 495));
+    connect(set, &QPushButton::clicked, this, &pick_a_quiz::install_screensaver);
+
+    saver_frame_ = new QGroupBox(frame);
+    saver_frame_->setObjectName("Frame1");
+    saver_frame_->setGeometry(twips_rect(240, 1560, 8520, 3420));
+
+    auto* title = new QLabel("Configure Your Quoba Study Saver", saver_frame_);
+    title->setObjectName("Label14");
+    title->setTextFormat(Qt::PlainText);
+    title->setGeometry(twips_rect(240, 300, 6000, 400));
+    QFont tf = title->font();
+    tf.setPointSizeF(13.5);
+    tf.setBold(true);
+    title->setFont(tf);
+
+    chkRandom_ = new QCheckBox("Randomize Questions", saver_frame_);
+    chkRandom_->setObjectName("chkRandom");
+    chkRandom_->setGeometry(twips_rect(240, 800, 4000, 360));
+    QFont rf = chkRandom_->font();
+    rf.setPointSizeF(12);
+    chkRandom_->setFont(rf);
+
+    auto seconds = [this](const char* box_name, const char* spin_name, const char* label_name, const QString& text,
+                          int top, QLabel** box, QScrollBar** spin) {
+        *box = new QLabel(saver_frame_);
+        (*box)->setObjectName(box_name);
+        (*box)->setGeometry(twips_rect(240, top, 600, 330));
+        (*box)->setAlignment(Qt::AlignCenter);
+        (*box)->setFrameShape(QFrame::Box);
+        *spin = new QScrollBar(Qt::Vertical, saver_frame_);
+        (*spin)->setObjectName(spin_name);
+        (*spin)->setGeometry(twips_rect(860, top - 30, 255, 390));
+        (*spin)->setRange(0, 2 * kSpinRest);
+        (*spin)->setValue(kSpinRest);
+        (*spin)->setAccessibleName(text);
+        QLabel* seconds_box = *box;
+        QScrollBar* scroll = *spin;
+        connect(scroll, &QScrollBar::valueChanged, this,
+                [this, scroll, seconds_box](int v) { saver_spin_changed(scroll, seconds_box, v); });
+        auto* l = new QLabel(text, saver_frame_);
+        l->setObjectName(label_name);
+        l->setTextFormat(Qt::PlainText);
+        l->setGeometry(twips_rect(1200, top, 6000, 330));
+    };
+    seconds("lbldisplayans", "VScroll4", "lbl1", "seconds before displaying answers", 1350, &lbldisplayans_,
+            &vscroll4_);
+    seconds("lbldisplaycorr", "VScroll3", "Label13", "seconds before displaying correct answer(s)", 1850,
+            &lbldisplaycorr_, &vscroll3_);
+    lbldisplayans_->setText("3");
+    lbldisplaycorr_->setText("6");
+
+    auto* save_frame = new QGroupBox("Click Here to Save Your Configuration", saver_frame_);
+    save_frame->setObjectName("Frame14");
+    save_frame->setGeometry(twips_rect(240, 2400, 5000, 900));
+    auto* ok = new QPushButton("Save Configuration", save_frame);
+    ok->setObjectName("cmdok");
+    ok->setGeometry(twips_rect(240, 300, 3000, 450));
+    QFont of = ok->font();
+    of.setBold(true);
+    ok->setFont(of);
+    connect(ok, &QPushButton::clicked, this, &pick_a_quiz::save_configuration);
+}
+
 // ---- Load ---------------------------------------------------------------------
 
 void pick_a_quiz::load()
@@ -333,6 +522,11 @@ void pick_a_quiz::load()
     };
     auto step = [this](const std::function<void()>& f) { trapped(kLoadLabel, f); };
 
+    step([&] {
+        lbldisplayans_->setText("3");
+        lbldisplaycorr_->setText("6");
+        chkRandom_->setChecked(false);
+    });
     step([&] { state_.quiz_step = 4; });
     step([&] {
         if (!shell_.choose_bank())
@@ -396,6 +590,7 @@ void pick_a_quiz::load()
         step([&] { chkEmbed_->setCheckState(check_state(state_.app_info.embed_media_player)); });
     }
     step([&] { timer_switch_changed(); });
+    step([&] { saver_frame_->setTitle("50+ Questions per Quiz"); });
     step([&] {
         state_.retake_mode = 0;
         if (state_.retake_quiz > 0) {
@@ -655,6 +850,233 @@ void pick_a_quiz::exit_program()
         services_.end_process(0);
 }
 
+// ---- Category chooser ----------------------------------------------------------------
+
+namespace {
+// Moves the highlighted entries of `from` to the end of `to`, in their order.
+void move_highlighted(QListWidget* from, QListWidget* to)
+{
+    int row = 0;
+    while (row < from->count()) {
+        QListWidgetItem* item = from->item(row);
+        if (item->isSelected()) {
+            to->addItem(item->text());
+            delete from->takeItem(row);
+        } else {
+            ++row;
+        }
+    }
+}
+
+void move_all(QListWidget* from, QListWidget* to)
+{
+    while (from->count() > 0) {
+        to->addItem(from->item(0)->text());
+        delete from->takeItem(0);
+    }
+}
+}  // namespace
+
+void pick_a_quiz::fit_category_lists()
+{
+    fit_list_extent(lst_cats_to_ask_);
+    fit_list_extent(lst_cats_not_to_ask_);
+}
+
+void pick_a_quiz::remove_the_cats()
+{
+    move_highlighted(lst_cats_to_ask_, lst_cats_not_to_ask_);
+    lst_cats_to_ask_->setFocus();
+    fit_category_lists();
+}
+
+void pick_a_quiz::add_the_cats()
+{
+    move_highlighted(lst_cats_not_to_ask_, lst_cats_to_ask_);
+    lst_cats_not_to_ask_->setFocus();
+    fit_category_lists();
+}
+
+void pick_a_quiz::remove_all_cats()
+{
+    move_all(lst_cats_to_ask_, lst_cats_not_to_ask_);
+    fit_category_lists();
+    lst_cats_not_to_ask_->setFocus();
+}
+
+void pick_a_quiz::add_all_cats()
+{
+    move_all(lst_cats_not_to_ask_, lst_cats_to_ask_);
+    fit_category_lists();
+    lst_cats_to_ask_->setFocus();
+}
+
+void pick_a_quiz::fill_category_lists()
+{
+    lst_cats_to_ask_->clear();
+    lst_cats_not_to_ask_->clear();
+    const CategoryInfo& cats = state_.category_info;
+    const int count = std::clamp<int>(cats.count, 0, kMaxCategories);
+    QStringList names;
+    names.reserve(count);
+    for (int c = 1; c <= count; ++c)
+        names << cats.names[static_cast<size_t>(c)];
+    lst_cats_to_ask_->addItems(names);
+}
+
+void pick_a_quiz::start_category_quiz()
+{
+    which_quiz_[AllQuestions]->setChecked(true);
+    askwrong_->setChecked(false);
+    state_.category_info.category_quiz = -1;
+    if (lst_cats_to_ask_->count() == 0) {
+        for (int c = 1; c <= kMaxCategories; ++c)
+            state_.category_info.selected[static_cast<size_t>(c)] = 0;
+        services_.dialogs->message(kNoCategoryMessage);
+        return;
+    }
+    QStringList names;
+    for (int row = 0; row < lst_cats_to_ask_->count(); ++row)
+        names << lst_cats_to_ask_->item(row)->text();
+    select_categories(state_.category_info, names);
+    start_the_quiz_from_command1();
+}
+
+// ---- Score history ------------------------------------------------------------------
+
+void pick_a_quiz::view_history()
+{
+    const QString typed = state_.student_name;
+    const QString name = history_file_name(state_.test_info.bank_id, typed);
+    if (!QFileInfo(QDir(services_.current_folder).filePath(name)).isFile()) {
+        services_.dialogs->message("No history found for user " + typed + ".  Please take a quiz first and try again.");
+        return;
+    }
+    services_.opener->open_document(this, name, ShowMode::Maximized);
+}
+
+void pick_a_quiz::reset_history()
+{
+    const QString typed = state_.student_name;
+    if (services_.dialogs->message("Are you sure you want to clear all history for user " + typed + "?",
+                                   MessageButtons::YesNo, "Clear History?") == MessageResult::No) {
+        services_.dialogs->message(kHistoryNotCleared);
+        return;
+    }
+    // The files carry the name as a quiz start writes it.
+    state_.student_name = normalise_student_name(typed);
+    const auto restore = qScopeGuard([this, typed] { state_.student_name = typed; });
+    const QDir folder(services_.current_folder);
+    const QStringList files = {folder.filePath(results_file_name(state_)),
+                               folder.filePath(history_file_name(state_.test_info.bank_id, typed))};
+    bool left = false;
+    for (const QString& f : files) {
+        QFile::remove(f);
+        left = left || QFileInfo::exists(f);
+    }
+    load_missed_flags(state_, services_.current_folder);
+    if (left) {
+        services_.dialogs->message("The history of user " + typed +
+                                   " could not be cleared completely: a file of it cannot be deleted.");
+        return;
+    }
+    services_.dialogs->message(typed + " history has been cleared.");
+}
+
+// ---- Update check -----------------------------------------------------------------------
+
+void pick_a_quiz::check_for_upgrade()
+{
+    if (!update_fetch_) {
+        update_fetch_ = new UpdateFetch(this);
+        connect(update_fetch_, &UpdateFetch::finished, this, &pick_a_quiz::upgrade_answer);
+    }
+    update_fetch_->start(QUrl(update_address()));
+}
+
+bool pick_a_quiz::checking_for_upgrade() const
+{
+    return update_fetch_ && update_fetch_->running();
+}
+
+void pick_a_quiz::upgrade_answer(bool succeeded, const QByteArray& body)
+{
+    const std::optional<QString> version = version_from_answer(succeeded, body);
+    if (version) {
+        // A local copy for anyone who looks; the check never depends on it.
+        QSaveFile copy(QDir(services_.program_folder).filePath("Version.txt"));
+        const QByteArray record = version_copy_record(body);
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(record) != record.size() || !copy.commit()) {
+            const RuntimeError e = RuntimeError::path_file_access();
+            shell_.error_log().append(kUpdateLabel, kForm, e.number, e.description);
+        }
+    }
+    switch (update_verdict(version, state_.test_info.release)) {
+    case UpdateVerdict::Offer:
+        if (services_.dialogs->message(kUpdateOffer, MessageButtons::OkCancel, kUpdateOfferTitle) == MessageResult::Ok)
+            services_.opener->open_document(this, download_page(state_.test_info.bank_id), ShowMode::Normal);
+        break;
+    case UpdateVerdict::UpToDate:
+        services_.dialogs->message(kUpToDate);
+        break;
+    case UpdateVerdict::NoConnection:
+        services_.dialogs->message(kNoConnection);
+        break;
+    }
+}
+
+// ---- Help -----------------------------------------------------------------------------
+
+void pick_a_quiz::help_contents()
+{
+    services_.opener->open_document(this, "quoba.htm", ShowMode::Normal);
+}
+
+void pick_a_quiz::help_about()
+{
+    Shell::unload(shell_.windows.about);
+    auto* about = new About1(state_, services_, this);
+    about->setWindowModality(Qt::ApplicationModal);
+    shell_.windows.about = about;
+    center_form(about);
+    about->show();
+}
+
+// ---- Study saver ------------------------------------------------------------------------
+
+void pick_a_quiz::install_screensaver()
+{
+    if (shell_.install_screensaver)
+        shell_.install_screensaver();
+}
+
+void pick_a_quiz::saver_spin_changed(QScrollBar* spin, QLabel* seconds, int value)
+{
+    if (value == kSpinRest)
+        return;
+    // Up (a lower position) adds a second, down takes one away.
+    const int step = value < kSpinRest ? 1 : -1;
+    const int now = static_cast<int>(std::clamp(lenient_number(seconds->text()), double(kMinSaverSeconds),
+                                                double(kMaxSaverSeconds)));
+    seconds->setText(QString::number(std::clamp(now + step, kMinSaverSeconds, kMaxSaverSeconds)));
+    const QSignalBlocker block(spin);
+    spin->setValue(kSpinRest);
+}
+
+void pick_a_quiz::save_configuration()
+{
+    SettingsStore& store = *services_.settings;
+    auto whole = [](const QLabel* l) { return plain_number_text(round_half_even(lenient_number(l->text()))); };
+    const bool stored = store.save(keys::kSaverApp, keys::kSaverSection, keys::kAnswerSeconds, whole(lbldisplayans_)) &
+                        store.save(keys::kSaverApp, keys::kSaverSection, keys::kCorrectSeconds, whole(lbldisplaycorr_)) &
+                        store.save(keys::kSaverApp, keys::kSaverSection, keys::kSaverRandom,
+                                   plain_number_text(box_value(chkRandom_)));
+    if (!stored) {
+        const RuntimeError e = RuntimeError::path_file_access();
+        shell_.error_log().append(kSaverLabel, kForm, e.number, e.description);
+    }
+}
+
 // ---- Life cycle ---------------------------------------------------------------------
 
 void pick_a_quiz::unload_event()
@@ -666,10 +1088,24 @@ void pick_a_quiz::changeEvent(QEvent* e)
 {
     Form::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        trapped(kActivateLabel, [this] { fill_category_lists(); });
         trapped(kActivateLabel, [this] {
             if (!command1_->isVisible())
                 throw RuntimeError::invalid_argument();
             command1_->setFocus();
+        });
+        trapped(kActivateLabel, [this] { fit_category_lists(); });
+    }
+}
+
+void pick_a_quiz::resizeEvent(QResizeEvent* e)
+{
+    Form::resizeEvent(e);
+    // Never smaller than the design allows, whoever resized it.
+    const QSize least = minimumSize();
+    if (width() < least.width() || height() < least.height()) {
+        QTimer::singleShot(0, this, [this] {
+            resize(size().expandedTo(minimumSize()));
         });
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The quiz-setup window "Start the QUIZ": the quiz choice and the student's
-// name, the quiz options and testing modes, saving settings, and the start
-// of a quiz.
+// name, the quiz options and testing modes, saving settings, the category
+// chooser, the study-saver set-up, the score history, the update check and
+// help, and the start of a quiz.
 
 #include "shell/form.h"
 
@@ -15,6 +16,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenuBar;
 class QPushButton;
 class QRadioButton;
@@ -26,6 +28,7 @@ namespace quoba {
 struct AppState;
 struct Services;
 class Shell;
+class UpdateFetch;
 
 class pick_a_quiz : public Form {
     Q_OBJECT
@@ -50,6 +53,31 @@ public:
     void radio_switch_changed();
     void exit_program();
 
+    // Category chooser: move the highlighted entries (">" and "<"), move all
+    // (">>" and "<<"), refill both lists, start a category quiz.
+    void remove_the_cats();
+    void add_the_cats();
+    void remove_all_cats();
+    void add_all_cats();
+    void fill_category_lists();
+    void start_category_quiz();
+
+    // Score history of the student named in the name box.
+    void view_history();
+    void reset_history();
+
+    // Asks the maker's site for the newest release; the answer comes later,
+    // the window stays usable meanwhile. Nothing when a check is running.
+    void check_for_upgrade();
+    bool checking_for_upgrade() const;
+
+    void help_contents();
+    void help_about();
+
+    // Study saver.
+    void install_screensaver();
+    void save_configuration();
+
     // The chosen quiz option, 1..6.
     int chosen_option() const;
 
@@ -58,12 +86,18 @@ public:
 protected:
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void build_controls();
     void build_general_tab(QWidget* tab);
     void build_options_tab(QWidget* tab);
+    void build_categories_tab(QWidget* tab);
+    void build_saver_tab(QWidget* tab);
     void build_menus();
+    void fit_category_lists();
+    void saver_spin_changed(QScrollBar* spin, QLabel* seconds, int value);
+    void upgrade_answer(bool succeeded, const QByteArray& body);
     void apply_option_locks(bool at_load);
     bool trapped(const char* procedure, const std::function<void()>& step);
 
@@ -102,6 +136,20 @@ private:
     QCheckBox* chkEmbed_ = nullptr;
     QCheckBox* chkRadio_ = nullptr;
     QPushButton* cmdSaveSet_ = nullptr;
+
+    QPushButton* cmd_reset_user_history_ = nullptr;
+
+    QListWidget* lst_cats_to_ask_ = nullptr;
+    QListWidget* lst_cats_not_to_ask_ = nullptr;
+
+    QGroupBox* saver_frame_ = nullptr;
+    QCheckBox* chkRandom_ = nullptr;
+    QLabel* lbldisplayans_ = nullptr;
+    QLabel* lbldisplaycorr_ = nullptr;
+    QScrollBar* vscroll4_ = nullptr;
+    QScrollBar* vscroll3_ = nullptr;
+
+    UpdateFetch* update_fetch_ = nullptr;
 };
 
 // Sets the shell's hooks that open and load the quiz-setup window.

@@ -22,6 +22,12 @@ QString normalise_student_name(const QString& typed)
     return any ? name : QStringLiteral("STUDENT");
 }
 
+QString history_file_name(const QString& bank_id, const QString& typed_name)
+{
+    return QStringLiteral("history.") + bank_id + QLatin1Char('.') + normalise_student_name(typed_name).trimmed() +
+           QStringLiteral(".htm");
+}
+
 int16 time_limit_from_text(const QString& text)
 {
     const double minutes = round_half_even(lenient_number(text));

@@ -33,7 +33,16 @@ inline constexpr const char* kOrderSection = "order";
 inline constexpr const char* kEmail = "email";
 inline constexpr const char* kCountersApp = "quoba";
 inline constexpr const char* kFinishedQuizzes = "num_times";
+inline constexpr const char* kSaverApp = "quoba_study_saver";
+inline constexpr const char* kSaverSection = "settings";
+inline constexpr const char* kAnswerSeconds = "aspeed";
+inline constexpr const char* kCorrectSeconds = "cspeed";
+inline constexpr const char* kSaverRandom = "RandQuestions";
 }  // namespace keys
+
+// The study saver's seconds: at least 1, at most an hour.
+inline constexpr int kMinSaverSeconds = 1;
+inline constexpr int kMaxSaverSeconds = 3600;
 
 // Longest name kept: longer ones make file names the system refuses.
 inline constexpr int kMaxStudentName = 200;
@@ -42,6 +51,12 @@ inline constexpr int kMaxStudentName = 200;
 // letters upper-cased, every character but a blank, a digit or A..Z turned
 // into a blank, one for one; a name of only blanks becomes "STUDENT".
 QString normalise_student_name(const QString& typed);
+
+// The student's score history report: "history." + bank_id + "." + the
+// normalised name without surrounding blanks + ".htm". Only letters, digits
+// and blanks come from the typed name, so it names a file in the current
+// folder whatever was typed.
+QString history_file_name(const QString& bank_id, const QString& typed_name);
 
 // The time limit from the minutes box: its leading number, rounded (halves
 // to even), held to 1..32767.

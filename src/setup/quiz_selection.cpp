@@ -53,6 +53,19 @@ int question_at(const AppState& state, int position)
     return state.quiz_start + (state.quiz_order.at(static_cast<size_t>(position)) - 1) * state.quiz_step;
 }
 
+void select_categories(CategoryInfo& categories, const QStringList& names)
+{
+    for (int c = 1; c <= kMaxCategories; ++c)
+        categories.selected[static_cast<size_t>(c)] = 0;
+    const int count = std::clamp<int>(categories.count, 0, kMaxCategories);
+    for (const QString& entry : names) {
+        const QString wanted = entry.trimmed();
+        for (int c = 1; c <= count; ++c)
+            if (categories.names[static_cast<size_t>(c)].trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+                categories.selected[static_cast<size_t>(c)] = -1;
+    }
+}
+
 QString results_file_path(const AppState& state, const QString& folder)
 {
     return QDir(folder).filePath(results_file_name(state));

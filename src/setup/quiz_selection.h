@@ -5,6 +5,7 @@
 #include "core/bank_model.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace quoba {
 
@@ -47,6 +48,12 @@ enum class SelectionOutcome { Ready, NothingMissed };
 // category_info.category_quiz and randomize_questions from `state`.
 // NothingMissed: a retake with nothing missed; the quiz is not built.
 SelectionOutcome build_quiz(AppState& state, const QuizRequest& request, Random& random);
+
+// A category quiz over the named categories: every category's `selected`
+// switch (all 150) is cleared, then set to -1 where its name equals one of
+// `names`, both trimmed, letter case ignored. Two categories sharing a name
+// are both selected.
+void select_categories(CategoryInfo& categories, const QStringList& names);
 
 // The question index asked at quiz position k.
 int question_at(const AppState& state, int position);

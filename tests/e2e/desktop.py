@@ -69,6 +69,15 @@ class Desktop:
             time.sleep(0.2)
         raise AssertionError("window %r still there" % title_regex)
 
+    def geometry(self, window):
+        """(x, y, width, height) of a window on the screen."""
+        out = self.xdotool("getwindowgeometry", "--shell", window)
+        v = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"])
+
+    def visible_windows(self, title_regex=".*"):
+        return self.xdotool("search", "--onlyvisible", "--name", title_regex, check=False).split()
+
     def title(self, window):
         return self.xdotool("getwindowname", window).rstrip("\n")
 
@@ -91,6 +100,60 @@ class Desktop:
             except AssertionError:
                 if attempt == attempts - 1:
                     raise
+
+    def click(self, x, y, modifier=None):
+        """A left click at a screen position, with a modifier key held if given."""
+        self.xdotool("mousemove", "--sync", str(int(x)), str(int(y)))
+        if modifier:
+            self.xdotool("keydown", modifier)
+        self.xdotool("click", "1")
+        if modifier:
+            self.xdotool("keyup", modifier)
+        time.sleep(0.25)
+
+    def size(self, window):
+        """The window's width and height."""
+        out = self.xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def wm_close(self, window):
+        """Asks the window to close as a window manager's close button does
+        (a WM_DELETE_WINDOW message)."""
+        import ctypes
+        x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+        class Event(ctypes.Union):
+            _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+        dpy = x11.XOpenDisplay(self.display.encode())
+        if not dpy:
+            raise AssertionError("cannot open " + self.display)
+        try:
+            event = Event()
+            m = event.message
+            m.type = 33  # ClientMessage
+            m.window = int(window)
+            m.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+            m.format = 32
+            m.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+            m.data[1] = 0  # CurrentTime
+            x11.XSendEvent(dpy, int(window), 0, 0, ctypes.byref(event))
+            x11.XFlush(dpy)
+        finally:
+            x11.XCloseDisplay(dpy)
 
     def wait_exit(self, timeout=15):
         return self.program.wait(timeout=timeout)
@@ -161,6 +224,32 @@ class ScreenReader:
                         pass
         return names
 
+    def find(self, window_title, role, name):
+        """The first object with this role and name in the window, or None."""
+        import pyatspi
+        desk = pyatspi.Registry.getDesktop(0)
+        for app in desk:
+            for win in app or []:
+                if win is None or win.name != window_title:
+                    continue
+                stack = [win]
+                while stack:
+                    node = stack.pop()
+                    try:
+                        if node.getRoleName() == role and node.name == name:
+                            return node
+                        stack.extend(c for c in node if c is not None)
+                    except Exception:
+                        pass
+        return None
+
+    def center(self, window_title, role, name):
+        """The screen position of the middle of that object."""
+        import pyatspi
+        node = wait_for(lambda: self.find(window_title, role, name), "%s %r" % (role, name))
+        e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return e.x + e.width // 2, e.y + e.height // 2
+
     def checked(self, window_title, role, name):
         """The checked state of the first object with this role and name."""
         import pyatspi
@@ -174,6 +263,24 @@ class ScreenReader:
                     node = stack.pop()
                     if node.getRoleName() == role and node.name == name:
                         return node.getState().contains(pyatspi.STATE_CHECKED)
+                    stack.extend(c for c in node if c is not None)
+        raise AssertionError("no %s %r in %r" % (role, name, window_title))
+
+    def press(self, window_title, role, name):
+        """Presses the first object with this role and name, as a screen
+        reader's user does (its first action: press, or switch to a tab)."""
+        import pyatspi
+        desk = pyatspi.Registry.getDesktop(0)
+        for app in desk:
+            for win in app or []:
+                if win is None or win.name != window_title:
+                    continue
+                stack = [win]
+                while stack:
+                    node = stack.pop()
+                    if node.getRoleName() == role and node.name == name:
+                        node.queryAction().doAction(0)
+                        return
                     stack.extend(c for c in node if c is not None)
         raise AssertionError("no %s %r in %r" % (role, name, window_title))
 

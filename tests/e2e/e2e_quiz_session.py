@@ -42,8 +42,10 @@ def test(d):
     d.press_until(["alt+k"], "Question  1 of 51$")
 
     focus_question(d)
-    d.press_until(["alt+i", "e"], "Practice Test for:")  # File > End and Grade This Quiz
+    # File > End and Grade This Quiz: the results, then back to the start window.
+    d.focus(d.press_until(["alt+i", "e"], "^Practice Test Results for: "))
     d.wait_gone("- Question ", timeout=30)
+    d.press_until(["alt+q"], "Practice Test for:")
     with open(results, "rb") as f:
         data = f.read()
     lines = data.split(b"\r\n")

@@ -661,6 +661,36 @@ private slots:
         QCOMPARE(locks.show_answer_count, count);
         QCOMPARE(locks.random_questions, questions);
     }
+
+    void category_names_match_trimmed_and_in_any_case_data()
+    {
+        QTest::addColumn<QStringList>("categories");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QList<int>>("selected");  // categories whose switch ends at -1
+        const QStringList three = {"Layers", " Type ", "Color"};
+        QTest::newRow("exact") << three << QStringList{"Layers"} << QList<int>{1};
+        QTest::newRow("other case") << three << QStringList{"LAYERS", "color"} << QList<int>{1, 3};
+        QTest::newRow("blanks on either side") << three << QStringList{"  type"} << QList<int>{2};
+        QTest::newRow("inner blanks count") << three << QStringList{"Lay ers"} << QList<int>{};
+        QTest::newRow("one name, two categories") << QStringList{"Type", "Layers", "TYPE "} << QStringList{"type"}
+                                                   << QList<int>{1, 3};
+        QTest::newRow("nothing") << three << QStringList{} << QList<int>{};
+    }
+    void category_names_match_trimmed_and_in_any_case()
+    {
+        QFETCH(QStringList, categories);
+        QFETCH(QStringList, entries);
+        QFETCH(QList<int>, selected);
+        CategoryInfo cats;
+        cats.count = static_cast<int16>(categories.size());
+        for (int c = 1; c <= categories.size(); ++c)
+            cats.names[static_cast<size_t>(c)] = categories[c - 1];
+        // Switches an earlier category start left, the highest too.
+        cats.selected.fill(-1);
+        select_categories(cats, entries);
+        for (int c = 1; c <= kMaxCategories; ++c)
+            QCOMPARE(cats.selected[static_cast<size_t>(c)], selected.contains(c) ? int16(-1) : int16(0));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstQuizSelection)
