@@ -15,6 +15,8 @@ public:
                                 const QString& working_folder) = 0;
 };
 
+// The desktop's launcher (posix_spawn, so a launch costs the same however
+// large this process has grown). The child is reaped when it ends.
 class QtProcessLauncher : public ProcessLauncher {
 public:
     bool start_detached(const QString& program, const QStringList& arguments, const QString& working_folder) override;

@@ -5,6 +5,7 @@
 #include "core/conversions.h"
 #include "core/error_log.h"
 #include "core/text_format.h"
+#include "session/simulators.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,8 @@ int16 simulator_verdict(const IniValueReader& read_ini, const QString& folder, c
 {
     const QString file = file_ignoring_case(folder, name);
     const QString result = read_ini ? read_ini(QStringLiteral("Answer"), QStringLiteral("result"), file) : file;
-    QFile::remove(file);
+    // Every letter case goes: another spelling would be the next "result".
+    remove_ignoring_case(folder, name);
     return result == QLatin1String("Success") ? 1 : 99;
 }
 

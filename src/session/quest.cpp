@@ -8,16 +8,20 @@
 #include "platform/dialogs.h"
 #include "platform/document_opener.h"
 #include "platform/ini_reader.h"
+#include "platform/process_launcher.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
 #include "session/answer_check.h"
 #include "session/diagram_window.h"
+#include "session/exhibit_window.h"
+#include "session/simulators.h"
 #include "session/question_page.h"
 #include "session/theanswer.h"
 #include "shell/about_window.h"
 #include "shell/shell_app.h"
 #include "shell/twips.h"
 #include "shell/welcome_window.h"
+#include "setup/quiz_options.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,6 +30,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
@@ -42,6 +47,7 @@ const char* const kLoadLabel = "quest form Load()";
 const char* const kActivateLabel = "quest form Activate()";
 const char* const kShowLabel = "show_quest()";
 const char* const kEndLabel = "end_the_test()";
+const char* const kTimerLabel = "timer1_timer()";
 
 // Design sizes of the window's body (below the menu bar), in twips.
 constexpr int kBodyWidth = 10080;
@@ -147,6 +153,17 @@ quest::quest(AppState& state, Services& services, Shell& shell, QWidget* parent)
 
     // Key preview: keys reach the window before its controls.
     qApp->installEventFilter(this);
+
+    // Ticks for as long as the window is loaded; only a timed quiz uses them.
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName("Timer1");
+    timer1_->setInterval(kTimerIntervalMs);
+    connect(timer1_, &QTimer::timeout, this, &quest::timer1_timer);
+    timer1_->start();
+    expiry_shot_ = new QTimer(this);
+    expiry_shot_->setSingleShot(true);
+    expiry_shot_->setTimerType(Qt::PreciseTimer);
+    connect(expiry_shot_, &QTimer::timeout, this, &quest::timer1_timer);
 }
 
 quest::~quest()
@@ -267,9 +284,12 @@ void quest::build_controls()
     connect(cmd_buttons_[0], &QPushButton::clicked, this, &quest::next_click);
     connect(cmd_buttons_[1], &QPushButton::clicked, this, &quest::go_back);
     connect(cluebutton_, &QPushButton::clicked, this, &quest::clue_click);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         connect(diagrambutton_[i], &QPushButton::clicked, this, [this, i] { diagram_click(i); });
-    // The exhibit window and the simulators come later; their buttons stay hidden.
+        connect(exhibitbutton_[i], &QPushButton::clicked, this, [this, i] { exhibit_click(i); });
+    }
+    connect(cmd_buttons_[2], &QPushButton::clicked, this, &quest::launch_simulator);
+    connect(cmd_buttons_[3], &QPushButton::clicked, this, &quest::launch_simulator);
 }
 
 void quest::build_menus()
@@ -284,6 +304,8 @@ void quest::build_menus()
         connect(a, &QAction::triggered, this, [this, handler] {
             if (!busy())
                 (this->*handler)();
+            else
+                set_menu_checks();  // the click did nothing: its mark goes back
         });
         return a;
     };
@@ -294,10 +316,64 @@ void quest::build_menus()
     item(file, "menu_end", "&End and Grade This Quiz", &quest::end_and_grade_click);
     item(file, "menu_exit", "E&xit Program", &quest::exit_click);
 
-    // The view options come later; their menus stand here already.
-    menu_bar_->addMenu("For&mat Font")->setObjectName("menu_fontsize");
-    menu_bar_->addMenu("&Options")->setObjectName("menu_options");
-    menu_bar_->addMenu("Email Se&ttings")->setObjectName("mnu_emailsettings");
+    auto check_item = [&](QMenu* menu, const char* name, const QString& caption, void (quest::*handler)()) {
+        QAction* a = item(menu, name, caption, handler);
+        a->setCheckable(true);
+        return a;
+    };
+
+    QMenu* font = menu_bar_->addMenu("For&mat Font");
+    font->setObjectName("menu_fontsize");
+    const QString faces[3] = {QString(), "Times New Roman", "Arial"};
+    for (int i = 1; i <= 2; ++i) {
+        menufont_[i] = font->addAction(faces[i]);
+        menufont_[i]->setObjectName(QString("menufont_%1").arg(i));
+        menufont_[i]->setCheckable(true);
+        connect(menufont_[i], &QAction::triggered, this, [this, i] {
+            if (!busy())
+                font_click(i);
+            else
+                set_menu_checks();
+        });
+    }
+    font->addSeparator()->setObjectName("mnuSeparator");
+    for (int i = 1; i <= 6; ++i) {
+        menusize_[i] = font->addAction(QString("Size %1").arg(kMenuSizes[i - 1]));
+        menusize_[i]->setObjectName(QString("menusize_%1").arg(i));
+        menusize_[i]->setCheckable(true);
+        connect(menusize_[i], &QAction::triggered, this, [this, i] {
+            if (!busy())
+                size_click(i);
+            else
+                set_menu_checks();
+        });
+    }
+
+    QMenu* options = menu_bar_->addMenu("&Options");
+    options->setObjectName("menu_options");
+    item(options, "mnuSavefont", "Save Current Font Settings", &quest::save_font_click);
+    menu_showwrong_ = check_item(options, "menu_showwrong", "Show Answer when Wrong", &quest::show_wrong_click);
+    menu_showright_ = check_item(options, "menu_showright", "Show Answer when Right", &quest::show_right_click);
+    menu_shownumanswer_ = check_item(options, "menu_shownumanswer", "Show # of Answers", &quest::show_answer_count_click);
+    menu_backbutton_ = check_item(options, "menu_backbutton", "Back Button", &quest::back_button_click);
+    mnu_embed_ = check_item(options, "mnuEmbed", "Embed Media Player (for online tutor)", &quest::embed_click);
+    QMenu* position = options->addMenu("When Showing Answer");
+    position->setObjectName("mnu_show_answer");
+    mnu_answer_at_top_ = position->addAction("Put Correct Answer near top");
+    mnu_answer_at_top_->setObjectName("mnu_answer_at_top");
+    mnu_answer_at_bottom_ = position->addAction("Put Correct Answer near bottom");
+    mnu_answer_at_bottom_->setObjectName("mnu_answer_at_bottom");
+    for (QAction* a : {mnu_answer_at_top_, mnu_answer_at_bottom_})
+        a->setCheckable(true);
+    mnu_answer_at_top_->setChecked(true);
+    connect(mnu_answer_at_top_, &QAction::triggered, this, [this] { answer_position_click(false); });
+    connect(mnu_answer_at_bottom_, &QAction::triggered, this, [this] { answer_position_click(true); });
+
+    QMenu* mail = menu_bar_->addMenu("Email Se&ttings");
+    mail->setObjectName("mnu_emailsettings");
+    mnu_outlookexpress_ = check_item(mail, "mnu_outlookexpress", "Outlook (Express)", &quest::outlook_click);
+    mnu_webmail_ = check_item(mail, "mnu_webmail", "Web Based Email", &quest::webmail_click);
+    item(mail, "mnu_changeemailadd", "Change Email Address", &quest::change_email_click);
 
     QMenu* help = menu_bar_->addMenu("&Help");
     help->setObjectName("menu_help");
@@ -305,7 +381,7 @@ void quest::build_menus()
     item(help, "menu_about", "&About", &quest::about_click);
 }
 
-bool quest::trap(const char* procedure, const std::function<void()>& step)
+bool quest::trap(const QString& procedure, const std::function<void()>& step)
 {
     return shell_.error_log().run(procedure, kForm, step);
 }
@@ -333,20 +409,25 @@ void quest::load()
         panel_width_ = twips(kPanelWidth);
     });
     trap(kLoadLabel, [&] {
+        // Not a number: logged, and the size stays as it was (below 1 the
+        // pages use 12 points).
         state_.app_info.font_size =
-            strict_int16(services_.settings->get("radorevid", "stuff", "savedfont", "12"));
+            strict_int16(services_.settings->get(keys::kOptionsApp, keys::kOptionsSection, keys::kSavedFont, "12"));
     });
     trap(kLoadLabel, [&] {
-        state_.app_info.font_name = services_.settings->get("radorevid", "stuff", "savedfontname", "Times New Roman");
-        if (state_.app_info.font_name != "Times New Roman" && state_.app_info.font_name != "Arial") {
+        state_.app_info.font_name =
+            services_.settings->get(keys::kOptionsApp, keys::kOptionsSection, keys::kSavedFontName, "Times New Roman");
+        if (state_.app_info.font_name != menufont_[1]->text() && state_.app_info.font_name != menufont_[2]->text()) {
             state_.app_info.font_name = "Times New Roman";
-            services_.settings->save("radorevid", "stuff", "savedfontname", state_.app_info.font_name);
+            services_.settings->save(keys::kOptionsApp, keys::kOptionsSection, keys::kSavedFontName,
+                                     state_.app_info.font_name);
         }
     });
     trap(kLoadLabel, [&] {
-        const QString type = services_.settings->get("radorevid", "stuff", "mailtype", "outlook");
+        const QString type = services_.settings->get(keys::kOptionsApp, keys::kOptionsSection, keys::kMailType, "outlook");
         state_.mail_method = type == "outlook" ? kMailOutlook : kMailWeb;
     });
+    trap(kLoadLabel, [&] { set_menu_checks(); });
     trap(kLoadLabel, [&] { state_.retake_quiz = 0; });
     trap(kLoadLabel, [&] {
         const TestInfo& t = state_.test_info;
@@ -403,8 +484,11 @@ void quest::show_quest()
         qid_->setText(signed_number_text(state_.shown_question.question_id));
         question_number_->setText(signed_number_text(state_.quiz_position));
     });
-    // Simulator preparation comes with the simulators.
     trap(kShowLabel, [&] { show_buttons_for_question(); });
+    // A redraw shows the same question: a result its program just left is
+    // not stale.
+    if (!redrawing_)
+        trap(kShowLabel, [&] { prepare_simulator_question(state_, services_.current_folder); });
 
     QString prologue;
     QString page;
@@ -429,7 +513,14 @@ void quest::show_buttons_for_question()
     const QString d2 = q.diagrams[2];
     if (d2 == "1900" || d2 == "2950" || d2.toUpper().contains(".TXT"))
         diagrambutton_[1]->hide();
+    for (int k = 1; k <= 3; ++k) {
+        const QString e = q.exhibits[k].trimmed();
+        exhibitbutton_[k - 1]->setVisible(!e.isEmpty() && e.toUpper().contains(".TXT"));
+    }
     cmdtutor_->hide();
+    const QString& kind = state_.app_info.answer_input_kind;
+    cmd_buttons_[3]->setVisible(kind == "Drag_Drop");
+    cmd_buttons_[2]->setVisible(kind == "MS_Sim" || kind == "MS_Sim2" || kind == "Sim" || kind == "WinSim");
 }
 
 void quest::set_wow_question_html(const QString& htm7)
@@ -494,7 +585,10 @@ void quest::next_click()
     Raised stepping(stepping_);
     state_.app_info.next_pressed = -1;
     quietly([&] { view_->take_focus(); });
-    // The exhibit window's text is emptied here once that window exists.
+    quietly([&] {
+        if (Exhibit* exhibit = exhibit_window(false))
+            exhibit->clear_text();
+    });
     quietly([&] { read_back(true); });
     grade_and_advance();
 }
@@ -541,7 +635,7 @@ void quest::end_the_test()
     if (!written) {
         // The next "incorrect answers only" quiz depends on this file.
         quietly([&] {
-            services_.dialogs->message("The results of this quiz could not be saved, so a later quiz of the "
+            box("The results of this quiz could not be saved, so a later quiz of the "
                                        "questions answered incorrectly will not include them.\n\n"
                                        "Please check that the program's folder can be written to.",
                                        MessageButtons::Ok, "Results Not Saved");
@@ -579,6 +673,8 @@ void quest::unload_self()
 void quest::unload_event()
 {
     unloaded_ = true;
+    timer1_->stop();
+    expiry_shot_->stop();
     quietly([&] { Shell::unload(shell_.windows.quiz_setup); });
     quietly([&] { Shell::unload(shell_.windows.diagram); });
     quietly([&] { Shell::unload(shell_.windows.exhibit); });
@@ -586,8 +682,8 @@ void quest::unload_event()
 
 void quest::exit_click()
 {
-    if (services_.dialogs->message("Are you sure you want to exit the program?", MessageButtons::YesNo,
-                                   "Exit Program?") != MessageResult::Yes)
+    if (box("Are you sure you want to exit the program?", MessageButtons::YesNo, "Exit Program?")
+        != MessageResult::Yes)
         return;
     services_.end_process(0);
 }
@@ -637,7 +733,7 @@ void quest::diagram_click(int index)
         return;
     const QString path = state_.app_info.data_folder + name;
     if (!QFileInfo(path).isFile()) {
-        services_.dialogs->message("File Not Found: " + name);
+        box("File Not Found: " + name);
         return;
     }
     auto* diagram = qobject_cast<Diagram*>(shell_.windows.diagram.data());
@@ -651,7 +747,7 @@ void quest::diagram_click(int index)
 
 void quest::clue_click()
 {
-    services_.dialogs->message(state_.shown_question.clue, MessageButtons::Ok, "Clue");
+    box(state_.shown_question.clue, MessageButtons::Ok, "Clue");
 }
 
 void quest::help_contents_click()
@@ -750,6 +846,311 @@ void quest::closeEvent(QCloseEvent* e)
     e->ignore();
     if (!busy())
         exit_click();
+}
+
+// ---- message and input boxes ------------------------------------------------------
+
+MessageResult quest::box(const QString& text, MessageButtons buttons, const QString& caption)
+{
+    Raised open(boxing_);
+    return services_.dialogs->message(text, buttons, caption);
+}
+
+QString quest::ask(const QString& prompt, const QString& caption, const QString& default_value)
+{
+    Raised open(boxing_);
+    return services_.dialogs->input(prompt, caption, default_value);
+}
+
+// ---- the quiz timer ----------------------------------------------------------------
+
+qint64 elapsed_quiz_seconds(const QDateTime& start, const QDateTime& now)
+{
+    if (!start.isValid() || !now.isValid())
+        return 0;
+    // Second boundaries passed: both moments cut down to whole seconds.
+    const qint64 s = now.toSecsSinceEpoch() - start.toSecsSinceEpoch();
+    return s < 0 ? 0 : s;
+}
+
+qint64 remaining_tenths(qint64 limit_minutes, qint64 elapsed_seconds)
+{
+    return limit_minutes * 10 - elapsed_seconds / 6;
+}
+
+bool quest::tick_must_wait() const
+{
+    // The answer window, a box or a page write is in progress: the next tick
+    // finds the window settled.
+    return busy() || boxing_ || shell_.windows.answer || QApplication::activeModalWidget() != nullptr;
+}
+
+void quest::timer1_timer()
+{
+    if (state_.timed_quiz != 1 || unloaded_)
+        return;
+    if (tick_must_wait())
+        return;
+    const qint64 limit = state_.time_limit_minutes;
+    qint64 elapsed = 0;
+    trap(kTimerLabel, [&] { elapsed = elapsed_quiz_seconds(state_.quiz_start_time, services_.clock->now()); });
+    if (limit * 60 - elapsed < 0) {
+        expire_quiz();
+        return;
+    }
+    const double left = static_cast<double>(remaining_tenths(limit, elapsed)) / 10.0;
+    trap(kTimerLabel, [&] {
+        setWindowTitle("Practice Test for " + state_.test_info.title + " - Question " +
+                       signed_number_text(state_.quiz_position) + " of" + signed_number_text(state_.quiz_length) +
+                       " ---  Time Left:" + signed_number_text(left) + " min.");
+    });
+    trap(kTimerLabel, [&] { lbltime_->setText(signed_number_text(left) + " min."); });
+    trap(kTimerLabel, [&] {
+        lbltime_->show();
+        lbltimeleft_->show();
+    });
+    trap(kTimerLabel, [&] { arm_expiry_shot(); });
+}
+
+void quest::arm_expiry_shot()
+{
+    // The first moment a whole second past the limit has elapsed.
+    const QDateTime& start = state_.quiz_start_time;
+    if (!start.isValid() || expiry_shot_->isActive())
+        return;
+    const qint64 expiry_ms = (start.toSecsSinceEpoch() + qint64(state_.time_limit_minutes) * 60 + 1) * 1000;
+    const qint64 wait_ms = expiry_ms - services_.clock->now().toMSecsSinceEpoch();
+    if (wait_ms >= 0 && wait_ms < kTimerIntervalMs)
+        expiry_shot_->start(static_cast<int>(wait_ms) + 20);
+}
+
+void quest::expire_quiz()
+{
+    // Once only: stopped before the box, so no tick during it can end the
+    // quiz a second time.
+    state_.timed_quiz = 99;
+    timer1_->stop();
+    expiry_shot_->stop();
+    QPointer<quest> self = this;
+    trap(kTimerLabel, [&] { box("Time has expired"); });
+    if (!self || unloaded_)
+        return;
+    // Nothing is recorded: no results file, no history, no count.
+    if (shell_.open_results)
+        trap(kTimerLabel, [&] { shell_.open_results(false); });
+    else if (shell_.windows.welcome)
+        trap(kTimerLabel, [&] { shell_.windows.welcome->show(); });
+    if (self)
+        unload_self();
+}
+
+// ---- exhibits and simulators --------------------------------------------------------
+
+Exhibit* quest::exhibit_window(bool create)
+{
+    auto* exhibit = qobject_cast<Exhibit*>(shell_.windows.exhibit.data());
+    if (!exhibit && create) {
+        Shell::unload(shell_.windows.exhibit);
+        exhibit = new Exhibit(services_);
+        shell_.windows.exhibit = exhibit;
+    }
+    return exhibit;
+}
+
+void quest::exhibit_click(int index)
+{
+    if (busy() || index < 0 || index > 2)
+        return;
+    Exhibit* exhibit = exhibit_window(true);
+    exhibit->clear_text();
+    const QString name = state_.shown_question.exhibits[index + 1];
+    if (name.isEmpty())
+        return;
+    const QString path = state_.app_info.data_folder + name;
+    if (!QFileInfo(path).isFile()) {
+        box("File Not Found: " + name);
+        return;
+    }
+    QString text;
+    quietly([&] { text = read_exhibit_text(path); });
+    exhibit->show_text(text);
+}
+
+void quest::launch_simulator()
+{
+    if (busy() || unloaded_)
+        return;
+    const QString kind = state_.app_info.answer_input_kind;
+    const QString folder = services_.current_folder;
+    if (kind == "Sim") {
+        // The router simulator's files and start fail silently.
+        quietly([&] { write_router_launch_files(state_, folder); });
+        quietly([&] {
+            if (const auto c = launch_command(state_, folder))
+                services_.launcher->start_detached(c->program, c->arguments, c->working_folder);
+        });
+        return;
+    }
+    const QString label = launcher_label(kind);
+    if (label.isEmpty())
+        return;
+    trap(label, [&] {
+        const auto c = launch_command(state_, folder);
+        if (c && !services_.launcher->start_detached(c->program, c->arguments, c->working_folder))
+            throw RuntimeError::file_not_found();
+    });
+}
+
+// ---- view menus ----------------------------------------------------------------------
+
+void quest::set_menu_checks()
+{
+    const AppInfo& info = state_.app_info;
+    for (int i = 1; i <= 6; ++i)
+        menusize_[i]->setChecked(kMenuSizes[i - 1] == info.font_size);
+    for (int i = 1; i <= 2; ++i)
+        menufont_[i]->setChecked(menufont_[i]->text() == info.font_name);
+    mnu_embed_->setChecked(info.embed_media_player == 1);
+    menu_showright_->setChecked(state_.show_answer_when_right == 1);
+    menu_showwrong_->setChecked(state_.show_answer_when_wrong == 1);
+    menu_shownumanswer_->setChecked(state_.show_answer_count == 1);
+    menu_backbutton_->setChecked(state_.back_button_enabled == 1);
+    mnu_outlookexpress_->setChecked(state_.mail_method == kMailOutlook);
+    mnu_webmail_->setChecked(state_.mail_method == kMailWeb);
+}
+
+void quest::redraw_question()
+{
+    if (state_.quiz_position < 1 || state_.quiz_position > state_.quiz_length)
+        return;
+    Raised redraw(redrawing_);
+    state_.quiz_position = static_cast<int16>(state_.quiz_position - 1);
+    show_quest();
+}
+
+void quest::font_click(int item)
+{
+    if (item < 1 || item > 2)
+        return;
+    QString face = menufont_[item]->text();
+    if (face.isEmpty())
+        face = "Times New Roman";
+    state_.app_info.font_name = face;
+    quietly([&] { services_.settings->save(keys::kOptionsApp, keys::kOptionsSection, keys::kSavedFontName, face); });
+    for (int i = 1; i <= 2; ++i)
+        menufont_[i]->setChecked(i == item);
+    redraw_question();
+}
+
+void quest::size_click(int item)
+{
+    if (item < 1 || item > 6)
+        return;
+    state_.app_info.font_size = static_cast<int16>(kMenuSizes[item - 1]);
+    quietly([&] {
+        services_.settings->save(keys::kOptionsApp, keys::kOptionsSection, keys::kSavedFont,
+                                 plain_number_text(state_.app_info.font_size));
+    });
+    for (int i = 1; i <= 6; ++i)
+        menusize_[i]->setChecked(i == item);
+    redraw_question();
+}
+
+void quest::save_font_click()
+{
+    quietly([&] {
+        services_.settings->save(keys::kOptionsApp, keys::kOptionsSection, keys::kSavedFont,
+                                 plain_number_text(state_.app_info.font_size));
+    });
+    quietly([&] {
+        services_.settings->save(keys::kOptionsApp, keys::kOptionsSection, keys::kSavedFontName,
+                                 state_.app_info.font_name);
+    });
+}
+
+namespace {
+int16 flipped(int16 value)
+{
+    return value == 1 ? 0 : 1;
+}
+}  // namespace
+
+void quest::show_wrong_click()
+{
+    state_.show_answer_when_wrong = flipped(state_.show_answer_when_wrong);
+    menu_showwrong_->setChecked(state_.show_answer_when_wrong == 1);
+}
+
+void quest::show_right_click()
+{
+    state_.show_answer_when_right = flipped(state_.show_answer_when_right);
+    menu_showright_->setChecked(state_.show_answer_when_right == 1);
+}
+
+void quest::show_answer_count_click()
+{
+    state_.show_answer_count = flipped(state_.show_answer_count);
+    menu_shownumanswer_->setChecked(state_.show_answer_count == 1);
+}
+
+void quest::back_button_click()
+{
+    state_.back_button_enabled = flipped(state_.back_button_enabled);
+    menu_backbutton_->setChecked(state_.back_button_enabled == 1);
+    cmd_buttons_[1]->setVisible(state_.back_button_enabled == 1);
+}
+
+void quest::embed_click()
+{
+    state_.app_info.embed_media_player = flipped(state_.app_info.embed_media_player);
+    mnu_embed_->setChecked(state_.app_info.embed_media_player == 1);
+}
+
+void quest::answer_position_click(bool bottom)
+{
+    const QString where = bottom ? "bottom" : "top";
+    mnu_answer_at_top_->setChecked(!bottom);
+    mnu_answer_at_bottom_->setChecked(bottom);
+    quietly([&] { services_.settings->save(keys::kOptionsApp, keys::kOptionsSection, keys::kPutAnswer, where); });
+    state_.test_info.answer_position = where;
+}
+
+void quest::outlook_click()
+{
+    mnu_outlookexpress_->setChecked(true);
+    mnu_webmail_->setChecked(false);
+    quietly([&] { services_.settings->save(keys::kOptionsApp, keys::kOptionsSection, keys::kMailType, "outlook"); });
+    state_.mail_method = kMailOutlook;
+}
+
+void quest::webmail_click()
+{
+    mnu_outlookexpress_->setChecked(false);
+    mnu_webmail_->setChecked(true);
+    quietly([&] { services_.settings->save(keys::kOptionsApp, keys::kOptionsSection, keys::kMailType, "web"); });
+    QString address;
+    quietly([&] { address = services_.settings->get(keys::kOptionsApp, keys::kOrderSection, keys::kEmail, ""); });
+    if (address.trimmed().isEmpty()) {
+        address = ask("Please Enter your Email Address.", "Web Based Mail").trimmed();
+        if (address.isEmpty()) {
+            // Cancelled (the box cannot tell an empty OK from Cancel): back to
+            // the mail program rather than asking for ever.
+            outlook_click();
+            return;
+        }
+        quietly([&] { services_.settings->save(keys::kOptionsApp, keys::kOrderSection, keys::kEmail, address); });
+    }
+    state_.mail_method = kMailWeb;
+}
+
+void quest::change_email_click()
+{
+    QString saved;
+    quietly([&] { saved = services_.settings->get(keys::kOptionsApp, keys::kOrderSection, keys::kEmail, ""); });
+    QString address = ask("Please Enter your Email Address.", "Web Based Mail", saved).trimmed();
+    if (address.isEmpty())
+        address = saved;
+    quietly([&] { services_.settings->save(keys::kOptionsApp, keys::kOrderSection, keys::kEmail, address); });
 }
 
 // ---- the shell's hooks ------------------------------------------------------------

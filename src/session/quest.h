@@ -3,8 +3,10 @@
 // question as a page in its browser view, reading the choices back, grading
 // them and handing the finished quiz on.
 
+#include "platform/dialogs.h"
 #include "shell/form.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 
@@ -15,6 +17,7 @@ class QFrame;
 class QLabel;
 class QMenuBar;
 class QPushButton;
+class QTimer;
 
 namespace quoba {
 
@@ -23,11 +26,26 @@ struct Services;
 class BrowserView;
 class DocumentOpener;
 class Clock;
+class Exhibit;
 class Shell;
 class theanswer;
 
 // How feedback mail is sent: the "mailtype" setting, kept in mail_method.
 enum MailMethod : short { kMailOutlook = 0, kMailWeb = 1 };
+
+// The quiz timer's interval.
+inline constexpr int kTimerIntervalMs = 2000;
+
+// The sizes of the Format Font menu's size items 1..6, in points.
+inline constexpr int kMenuSizes[6] = {8, 10, 12, 14, 18, 20};
+
+// Whole seconds between the quiz start and `now` (second boundaries passed);
+// 0 when the clock was set back or the start is unknown.
+qint64 elapsed_quiz_seconds(const QDateTime& start, const QDateTime& now);
+
+// The time left in tenths of a minute: the elapsed time is cut down to
+// tenths, so the value moves in steps of 0.1 minute.
+qint64 remaining_tenths(qint64 limit_minutes, qint64 elapsed_seconds);
 
 // The longest the program waits for a page the view is loading before it
 // gives up and goes on (the view may be broken; the window must not hang).
@@ -81,6 +99,30 @@ public:
     void clue_click();
     void help_contents_click();
     void about_click();
+
+    // The quiz timer's tick: the time left in the caption and the score
+    // panel; past the limit, the quiz ends once without being recorded.
+    void timer1_timer();
+    QTimer* timer1() const { return timer1_; }
+
+    // Exhibit button 0..2: the exhibit's text in the Exhibit window.
+    void exhibit_click(int index);
+    // "Launch Simulator" / "Launch Drag and Drop".
+    void launch_simulator();
+
+    // View menus.
+    void font_click(int item);   // 1..2
+    void size_click(int item);   // 1..6
+    void save_font_click();
+    void show_wrong_click();
+    void show_right_click();
+    void show_answer_count_click();
+    void back_button_click();
+    void embed_click();
+    void answer_position_click(bool bottom);
+    void outlook_click();
+    void webmail_click();
+    void change_email_click();
     // The window became the active window.
     void activate_event();
 
@@ -110,8 +152,17 @@ private:
     void show_buttons_for_question();
     void show_score();
     QString quiz_letter() const;
-    bool trap(const char* procedure, const std::function<void()>& step);
     void unload_self();
+    void set_menu_checks();
+    void redraw_question();
+    void expire_quiz();
+    bool tick_must_wait() const;
+    void arm_expiry_shot();
+    MessageResult box(const QString& text, MessageButtons buttons = MessageButtons::Ok,
+                      const QString& caption = QString());
+    QString ask(const QString& prompt, const QString& caption, const QString& default_value = QString());
+    Exhibit* exhibit_window(bool create);
+    bool trap(const QString& procedure, const std::function<void()>& step);
 
     AppState& state_;
     Services& services_;
@@ -139,6 +190,23 @@ private:
     QPushButton* exhibitbutton_[3] = {};
     QPushButton* diagrambutton_[3] = {};
 
+    QTimer* timer1_ = nullptr;
+    // Fires at the moment the limit passes, when that comes before the next
+    // tick, so expiry never waits a whole interval.
+    QTimer* expiry_shot_ = nullptr;
+
+    QAction* menufont_[3] = {};
+    QAction* menusize_[7] = {};
+    QAction* menu_showwrong_ = nullptr;
+    QAction* menu_showright_ = nullptr;
+    QAction* menu_shownumanswer_ = nullptr;
+    QAction* menu_backbutton_ = nullptr;
+    QAction* mnu_embed_ = nullptr;
+    QAction* mnu_answer_at_top_ = nullptr;
+    QAction* mnu_answer_at_bottom_ = nullptr;
+    QAction* mnu_outlookexpress_ = nullptr;
+    QAction* mnu_webmail_ = nullptr;
+
     // Recorded at load for the resize rule (pixels, body coordinates).
     int bar_distance_ = 0;
     int browser_height_gap_ = 0;
@@ -148,6 +216,8 @@ private:
     bool waiting_ = false;
     bool stepping_ = false;
     bool unloaded_ = false;
+    bool boxing_ = false;
+    bool redrawing_ = false;
 };
 
 // Sets the shell's quiz hooks: show_question_window loads a fresh question

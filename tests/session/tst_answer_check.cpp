@@ -98,6 +98,7 @@ private slots:
     void fill_in_rules();
     void simulator_result_files_data();
     void simulator_result_files();
+    void no_spelling_of_a_result_survives_grading();
     void router_checks_data();
     void router_checks();
     void regrading_counts_the_latest_grading_only();
@@ -264,6 +265,30 @@ void TestAnswerCheck::simulator_result_files()
     QCOMPARE(state->check_result, right ? 1 : 99);
     QCOMPARE(q.answer_state, right ? 1 : 2);
     QCOMPARE(QFile::exists(app_folder + file), !content.isEmpty() && !consumed);
+}
+
+void TestAnswerCheck::no_spelling_of_a_result_survives_grading()
+{
+    // Two spellings of one result file: once graded, neither may grade the
+    // next drag-and-drop question right.
+    QTemporaryDir program;
+    QVERIFY(program.isValid());
+    const QString app_folder = program.path() + '/';
+    write_file(app_folder + "out.ini", "[Answer]\r\nresult=Success\r\n");
+    write_file(app_folder + "OUT.INI", "[Answer]\r\nresult=Success\r\n");
+    auto state = quiz_fixture(4);
+    state->app_info.app_folder = app_folder;
+    for (int index : {2, 3}) {
+        state->questions[index].diagrams[1] = "xxxdnd";
+        state->questions[index].correct.fill(0);
+    }
+    show(*state, 2);
+    check_answer(*state, app_folder, read_ini_file);
+    QCOMPARE(state->check_result, 1);
+    show(*state, 3);
+    check_answer(*state, app_folder, read_ini_file);
+    QCOMPARE(state->check_result, 99);
+    QVERIFY(QDir(app_folder).entryList(QDir::Files).isEmpty());
 }
 
 void TestAnswerCheck::router_checks_data()
