@@ -4,6 +4,7 @@ the results file, and Exit leaving without writing it."""
 
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from desktop import ini_values, run  # noqa: E402
@@ -22,16 +23,33 @@ def start_quiz(d):
 
 
 def focus_question(d):
-    window = d.wait_window(" - Question ", timeout=30)
-    d.focus(window)
-    return window
+    # Retried: the window can be mapped anew under another id while we look.
+    for attempt in range(5):
+        window = d.wait_window(" - Question ", timeout=30)
+        try:
+            d.focus(window)
+            return window
+        except Exception:
+            time.sleep(0.5)
+    raise AssertionError("the question window would not take the focus")
+
+
+def question_title(d):
+    for attempt in range(5):
+        window = d.wait_window(" - Question ", timeout=30)
+        try:
+            return d.title(window)
+        except Exception:
+            time.sleep(0.5)
+    raise AssertionError("the question window's title could not be read")
 
 
 def test(d):
     results = os.path.join(d.current, "70070.STUDENT.results")
     d.start("70070")
-    window = start_quiz(d)
-    assert d.title(window) == TITLE + " 1 of 51", d.title(window)
+    start_quiz(d)
+    title = question_title(d)
+    assert title == TITLE + " 1 of 51", title
 
     # Nothing chosen: wrong, so the answer shows.
     d.focus(d.press_until(["alt+n"], "^The Answer$"))
