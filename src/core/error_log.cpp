@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QLocale>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quoba {
 
 QString error_log_line(const QDateTime& when, const QString& procedure, const QString& form,
@@ -22,16 +27,39 @@ ErrorLog::ErrorLog(QString folder) : folder_(std::move(folder)) {}
 
 QString ErrorLog::path() const { return QDir(folder_).filePath(QStringLiteral("error.log")); }
 
-void ErrorLog::append(const QString& procedure, const QString& form, int number,
+bool append_to_plain_file(const QString& path, const QByteArray& bytes) noexcept
+{
+    // Never through a link (the current folder may be shared), nor into a
+    // pipe or device of that name.
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    qsizetype done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += n > 0 ? n : 0;
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+bool ErrorLog::append(const QString& procedure, const QString& form, int number,
                       const QString& description) const noexcept
 {
     try {
-        QFile f(path());
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-            return;
-        const QString line = error_log_line(QDateTime::currentDateTime(), procedure, form, number, description);
-        f.write(line.toUtf8() + "\r\n");
+        const QByteArray line =
+            error_log_line(QDateTime::currentDateTime(), procedure, form, number, description).toUtf8() + "\r\n";
+        if (append_to_plain_file(path(), line))
+            return true;
+        qWarning("quoba: could not append to %s: %s", qPrintable(path()), line.constData());
+        return false;
     } catch (...) {
+        return false;
     }
 }
 

@@ -35,13 +35,20 @@ struct RuntimeError : std::exception {
 QString error_log_line(const QDateTime& when, const QString& procedure, const QString& form,
                        int number, const QString& description);
 
+// Appends `bytes` to the file at `path`, creating it, but only when it is a
+// plain file: never through a symbolic link, nor into a folder, pipe or
+// device. True when every byte was written.
+bool append_to_plain_file(const QString& path, const QByteArray& bytes) noexcept;
+
 class ErrorLog {
 public:
     explicit ErrorLog(QString folder);
 
     QString path() const;
-    // Appends one line (CR LF ended); silently does nothing when it cannot.
-    void append(const QString& procedure, const QString& form, int number,
+    // Appends one line (CR LF ended). Never follows a link named "error.log"
+    // nor writes into anything but a plain file; false (and a warning on
+    // standard error) when the line could not be written whole.
+    bool append(const QString& procedure, const QString& form, int number,
                 const QString& description) const noexcept;
 
     // Runs one step under the trap. Returns false when the step failed.

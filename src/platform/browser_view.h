@@ -20,7 +20,12 @@ public:
     using QWidget::QWidget;
     ~BrowserView() override = default;
 
-    // Loads an address ("FILE://" + a full path); document_complete follows.
+    // Loads a local file ("FILE://" + a full path, a file address or a full
+    // path); any other address gives an empty page. document_complete follows.
+    // Pages may load pictures from the data folder only; script cannot read
+    // files or open windows, and only a user's click on a link leaves the
+    // page: http, https, mailto and files of the data folder go to the
+    // document opener, anything else is dropped.
     virtual void navigate(const QString& address) = 0;
     // Replaces the document by this whole page, kept as it is. Relative
     // pictures resolve against the data folder.

@@ -17,7 +17,9 @@ public:
     virtual void remove(const QString& app, const QString& section, const QString& key) = 0;
 };
 
-// One INI file per application name ("<folder>/<app>.ini").
+// One INI file per application name ("<folder>/<app>.ini"), replaced whole
+// on every change. get() reads the file itself, so a value save() could not
+// store is never returned.
 class IniSettingsStore : public SettingsStore {
 public:
     // The user's configuration folder, or $QUOBA_SETTINGS_DIR when it is set.

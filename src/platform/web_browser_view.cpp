@@ -14,12 +14,16 @@
 #include <QPrinter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 #include <unistd.h>
@@ -79,6 +83,39 @@ QString with_base(const QString& html, const QUrl& base)
     return html.left(at) + tag + html.mid(at);
 }
 
+// True when `path` names something inside `folder` (both canonical, the
+// folder ending in '/'), links resolved so none leads outside.
+bool inside_folder(const QString& path, const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return !real.isEmpty() && real.startsWith(folder);
+}
+
+QString canonical_folder(const QString& folder)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty())
+        return QString();
+    return real.endsWith('/') ? real : real + '/';
+}
+
+// Runs in its own script world, out of the page's reach: only a real click
+// on a link (one the page did not handle itself) is reported; the page never
+// follows it.
+const char* link_script = R"JS((function (tag) {
+  window.addEventListener('click', function (e) {
+    if (!e.isTrusted || e.defaultPrevented) return;
+    var n = e.target;
+    while (n && !(n.nodeType === 1 && (n.localName === 'a' || n.localName === 'area') && n.hasAttribute('href')))
+      n = n.parentNode;
+    if (!n) return;
+    e.preventDefault();
+    console.log(tag + n.href);
+  }, false);
+})(%1);)JS";
+
 const char* form_script = R"JS((function () {
   var f = document.forms['frm'] || null;
   function find(n) {
@@ -103,6 +140,45 @@ const char* form_script = R"JS((function () {
 
 }  // namespace
 
+// Lets pages load from disk only what the view put there: pictures of the
+// data folder, its own temporary pages and the file navigate() was given.
+// Script reads of files are requests of another kind and fail. The
+// program's compiled-in resources stay out of reach too.
+class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    explicit LocalFileGuard(WebBrowserView* owner) : QWebEngineUrlRequestInterceptor(owner), owner_(owner) {}
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        const QUrl url = info.requestUrl();
+        const QString scheme = url.scheme().toLower();
+        if (scheme == QLatin1String("qrc")) {
+            info.block(true);
+            return;
+        }
+        if (scheme != QLatin1String("file"))
+            return;
+        const QString path = url.toLocalFile();
+        bool allowed = false;
+        switch (info.resourceType()) {
+        case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+            allowed = inside_folder(path, owner_->temp_root_)
+                      || url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery) == owner_->navigated_;
+            break;
+        case QWebEngineUrlRequestInfo::ResourceTypeImage:
+        case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+            allowed = inside_folder(path, owner_->data_root_);
+            break;
+        default:  // script reads (fetch, XMLHttpRequest), frames, scripts, styles
+            break;
+        }
+        info.block(!allowed);
+    }
+
+private:
+    WebBrowserView* owner_;
+};
+
 // Keeps links out of the view and reports our click handlers.
 class QuobaWebPage : public QWebEnginePage {
 public:
@@ -110,23 +186,27 @@ public:
         : QWebEnginePage(profile, parent), owner_(owner) {}
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override
+    bool acceptNavigationRequest(const QUrl&, NavigationType type, bool is_main_frame) override
     {
-        if (type == NavigationTypeLinkClicked) {
-            owner_->open_link(url);
-            return false;
-        }
-        // A submitted question form would replace the page the user answers.
-        if (type == NavigationTypeFormSubmitted)
-            return false;
-        return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
+        // The page itself only ever comes from the view (a typed load): links
+        // reach the opener through the click script, and script, forms,
+        // history and reloads never replace the page the user answers.
+        if (is_main_frame)
+            return type == NavigationTypeTyped;
+        // Frames may load what they hold, but not move on by themselves.
+        return type == NavigationTypeTyped || type == NavigationTypeOther;
     }
 
-    QWebEnginePage* createWindow(WebWindowType) override;
+    // No windows: a clicked link already went to the opener.
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                   int line, const QString& source) override
     {
+        if (message.startsWith(owner_->link_tag_)) {
+            owner_->open_link(QUrl(message.mid(owner_->link_tag_.size())));
+            return;
+        }
         if (message.startsWith(owner_->click_tag_)) {
             owner_->on_click(message.mid(owner_->click_tag_.size()));
             return;
@@ -138,40 +218,16 @@ private:
     WebBrowserView* owner_;
 };
 
-// Stands in for a new window just long enough to learn its address.
-class NewWindowCatcher : public QWebEnginePage {
-public:
-    NewWindowCatcher(QWebEngineProfile* profile, QObject* parent, WebBrowserView* owner)
-        : QWebEnginePage(profile, parent), owner_(owner) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) override
-    {
-        if (!is_main_frame || url.isEmpty() || url.toString() == QLatin1String("about:blank"))
-            return true;
-        if (owner_)
-            owner_->open_link(url);
-        deleteLater();
-        return false;
-    }
-
-private:
-    QPointer<WebBrowserView> owner_;
-};
-
-QWebEnginePage* QuobaWebPage::createWindow(WebWindowType)
-{
-    return new NewWindowCatcher(profile(), this, owner_);
-}
-
 WebBrowserView::WebBrowserView(QWidget* parent, DocumentOpener* opener, const QString& data_folder)
     : BrowserView(parent), opener_(opener), layout_(new QVBoxLayout(this))
 {
     const QString folder = QDir(data_folder.isEmpty() ? QDir::currentPath() : data_folder).absolutePath();
     base_url_ = QUrl::fromLocalFile(folder.endsWith('/') ? folder : folder + '/');
+    data_root_ = canonical_folder(folder);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     click_tag_ = QStringLiteral("quoba-click:%1:").arg(QRandomGenerator::global()->generate64(), 16, 16, QChar('0'));
+    link_tag_ = QStringLiteral("quoba-link:%1:").arg(QRandomGenerator::global()->generate64(), 16, 16, QChar('0'));
 }
 
 WebBrowserView::~WebBrowserView()
@@ -190,9 +246,19 @@ void WebBrowserView::ensure_engine()
     profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     auto* s = profile_->settings();
+    // Needed for pictures from disk at all; LocalFileGuard decides which.
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    profile_->setUrlRequestInterceptor(new LocalFileGuard(this));
+    QWebEngineScript links;
+    links.setName(QStringLiteral("quoba-links"));
+    links.setWorldId(QWebEngineScript::ApplicationWorld);
+    links.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    links.setRunsOnSubFrames(true);
+    links.setSourceCode(QString::fromLatin1(link_script).arg(js_string(link_tag_)));
+    profile_->scripts()->insert(links);
 
     view_ = new QWebEngineView(this);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
@@ -223,9 +289,16 @@ void WebBrowserView::navigate(const QString& address)
         // The path after "FILE://" is a plain path: "#" or "%" are part of the name.
         const QString path = address.mid(7);
         url = QFileInfo::exists(path) || !QUrl(address).isValid() ? QUrl::fromLocalFile(path) : QUrl(address);
-    } else {
-        url = QUrl::fromUserInput(address, base_url_.toLocalFile());
+    } else if (QDir::isAbsolutePath(address)) {
+        url = QUrl::fromLocalFile(address);
     }
+    // Local files only: anything else shows an empty page.
+    if (!url.isLocalFile()) {
+        navigated_.clear();
+        page_->setHtml(QString(), base_url_);
+        return;
+    }
+    navigated_ = url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery);
     page_->load(url);
 }
 
@@ -237,19 +310,26 @@ void WebBrowserView::write_page(const QString& html)
         page_->setHtml(html, base_url_);
         return;
     }
-    if (!temp_dir_)
+    if (!temp_dir_) {
         temp_dir_ = std::make_unique<QTemporaryDir>();
+        temp_root_ = temp_dir_->isValid() ? canonical_folder(temp_dir_->path()) : QString();
+    }
     const QString name = temp_dir_->filePath(QStringLiteral("page%1.htm").arg(generation_));
     QFile::remove(temp_dir_->filePath(QStringLiteral("page%1.htm").arg(generation_ - 1)));
-    QFile f(name);
-    if (!temp_dir_->isValid() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        page_->setHtml(html, base_url_);  // fails visibly rather than silently
+    // Written whole or not at all: a cut-off page is never shown as the page.
+    QSaveFile f(name);
+    f.setDirectWriteFallback(false);
+    // The byte-order mark makes the text UTF-8 whatever the page declares.
+    const QByteArray body = "\xEF\xBB\xBF" + with_base(html, base_url_).toUtf8();
+    if (!temp_dir_->isValid() || !f.open(QIODevice::WriteOnly) || f.write(body) != body.size() || !f.commit()) {
+        const QString why = temp_dir_->isValid() ? f.errorString() : temp_dir_->errorString();
+        qWarning("quoba: page not written to %s: %s", qPrintable(name), qPrintable(why));
+        page_->setHtml(QStringLiteral("<html><body><p id=\"page-not-shown\">This page could not be shown: %1</p></body></html>")
+                           .arg(why.toHtmlEscaped()),
+                       base_url_);
         return;
     }
-    // The byte-order mark makes the text UTF-8 whatever the page declares.
-    f.write("\xEF\xBB\xBF");
-    f.write(with_base(html, base_url_).toUtf8());
-    f.close();
+    navigated_.clear();
     page_->load(QUrl::fromLocalFile(name));
 }
 
@@ -300,8 +380,19 @@ void WebBrowserView::on_click(const QString& message)
     });
 }
 
+bool WebBrowserView::may_open(const QUrl& url) const
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+        return true;
+    // The program's own documents: files in the data folder.
+    return url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile() && inside_folder(url.toLocalFile(), data_root_);
+}
+
 void WebBrowserView::open_link(const QUrl& url)
 {
+    if (!may_open(url))
+        return;
     const QString target = url.toString();
     QTimer::singleShot(0, this, [this, target] {
         if (opener_)

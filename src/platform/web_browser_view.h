@@ -16,7 +16,7 @@ class QWebEngineView;
 namespace quoba {
 
 class QuobaWebPage;
-class NewWindowCatcher;
+class LocalFileGuard;
 
 // Call once before QApplication is created: keeps the web engine off the
 // network and, for root only, turns off Chromium's sandbox (it refuses to
@@ -45,19 +45,22 @@ public:
 
 private:
     friend class QuobaWebPage;
-    friend class NewWindowCatcher;
-class NewWindowCatcher;
+    friend class LocalFileGuard;
 
     void ensure_engine();
     void begin_page();
     void on_load_finished();
     void apply_handler(const QString& id);
     void on_click(const QString& message);
+    bool may_open(const QUrl& url) const;
     void open_link(const QUrl& url);
     QVariant run_script(const QString& script, int timeout_ms, bool* ok);
 
     DocumentOpener* opener_;
     QUrl base_url_;
+    QString data_root_;          // canonical data folder, ending in '/'
+    QString temp_root_;          // canonical folder of the large pages
+    QUrl navigated_;             // the file navigate() loads
     QVBoxLayout* layout_;
     QWebEngineProfile* profile_ = nullptr;
     QWebEngineView* view_ = nullptr;
@@ -66,6 +69,7 @@ class NewWindowCatcher;
     bool loaded_ = false;        // a page has finished loading
     quint64 generation_ = 0;     // counts pages, so stale clicks are dropped
     QString click_tag_;          // console prefix of our click reports
+    QString link_tag_;           // console prefix of the link script's reports
     QMap<QString, std::function<void()>> handlers_;
     std::unique_ptr<QTemporaryDir> temp_dir_;
 };

@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quoba {
 
 QString bank_argument(const QString& command_line)
@@ -66,20 +70,58 @@ void complete_bank_records(AppState& state)
     state.test_info.bank_key = state.test_info.bank_id;
 }
 
+namespace {
+
+QString probe_path(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("file.wrt"));
+}
+
+// The probe as it stands on disk, never through a link.
+bool probe_is_plain_file(const QFileInfo& info)
+{
+    return !info.isSymLink() && info.isFile();
+}
+
+}  // namespace
+
 bool probe_file_exists(const QString& folder)
 {
-    return QFileInfo::exists(QDir(folder).filePath(QStringLiteral("file.wrt")));
+    const QFileInfo info(probe_path(folder));
+    if (!probe_is_plain_file(info))
+        return false;
+    // An empty probe proves nothing (a full disk leaves one); a probe left
+    // by an earlier run may hold anything.
+    QFile f(info.filePath());
+    return f.open(QIODevice::ReadOnly) && !f.read(1).isEmpty();
 }
 
 ProbeResult probe_write_permission(const QString& folder)
 {
-    if (probe_file_exists(folder))
+    const QString path = probe_path(folder);
+    const QFileInfo info(path);
+    // A probe left by an earlier run stays; an empty one proves nothing.
+    if (probe_is_plain_file(info) && info.size() > 0)
         return ProbeResult::AlreadyThere;
-    QFile f(QDir(folder).filePath(QStringLiteral("file.wrt")));
-    if (!f.open(QIODevice::WriteOnly))
+    // Never through a link, nor into a device or pipe of that name.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
         throw QDir(folder).exists() ? RuntimeError::path_file_access() : RuntimeError::path_not_found();
-    f.write("TEST\r\n");
+    struct stat st {};
+    QFile f;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw RuntimeError::path_file_access();
+    }
+    const QByteArray text("TEST\r\n");
+    const bool written = f.write(text) == text.size() && f.flush();
     f.close();
+    if (!written || f.error() != QFileDevice::NoError)
+        throw RuntimeError::path_file_access();
+    QFile back(path);
+    if (!probe_is_plain_file(QFileInfo(path)) || !back.open(QIODevice::ReadOnly) || back.readAll() != text)
+        return ProbeResult::Missing;
     return probe_file_exists(folder) ? ProbeResult::Created : ProbeResult::Missing;
 }
 

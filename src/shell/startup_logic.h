@@ -40,11 +40,13 @@ void set_family_names(AppState& state);
 void complete_bank_records(AppState& state);
 
 enum class ProbeResult { AlreadyThere, Created, Missing };
-// Creates "file.wrt" with "TEST" in `folder` unless it exists. Throws
-// RuntimeError when the file cannot be created; Missing tells the caller to
-// warn the user.
+// Creates "file.wrt" with "TEST" in `folder` unless a non-empty file of that
+// name is there. Never follows a link of that name. Throws RuntimeError when
+// the file cannot be created or written whole; Missing (the file does not
+// read back as written) tells the caller to warn the user.
 ProbeResult probe_write_permission(const QString& folder);
-// The check that follows the creation attempt, run even when it failed.
+// The check that follows the creation attempt, run even when it failed: a
+// plain file (not a link) that is not empty.
 bool probe_file_exists(const QString& folder);
 
 }  // namespace quoba

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -98,6 +99,14 @@ private slots:
     void relative_picture_comes_from_data_folder();
     void link_goes_to_document_opener_data();
     void link_goes_to_document_opener();
+    void script_cannot_read_files_data();
+    void script_cannot_read_files();
+    void pictures_only_from_data_folder();
+    void page_cannot_leave_or_open_data();
+    void page_cannot_leave_or_open();
+    void other_links_stay_closed_data();
+    void other_links_stay_closed();
+    void navigate_refuses_remote_address();
     void take_focus_moves_keyboard_to_page();
     void enter_in_text_box_keeps_page();
     void print_page_data();
@@ -105,6 +114,7 @@ private slots:
 
 private:
     QTemporaryDir data_;
+    QTemporaryDir outside_;  // a folder the pages must not reach
 };
 
 void TestBrowserView::initTestCase()
@@ -118,6 +128,13 @@ void TestBrowserView::initTestCase()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("<html><body><p id=\"marker\">blank</p></body></html>");
     }
+    QVERIFY(outside_.isValid());
+    QVERIFY(pic.save(outside_.filePath("secret.png")));
+    QFile secret(outside_.filePath("secret.txt"));
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.write("secret");
+    secret.close();
+    QVERIFY(QFile::link(outside_.filePath("secret.png"), data_.filePath("linked.png")));
 }
 
 void TestBrowserView::engine_waits_for_first_page()
@@ -328,9 +345,8 @@ void TestBrowserView::link_goes_to_document_opener_data()
                           << "mailto:someone@example.invalid";
     QTest::newRow("relative file") << R"(<a id="go" href="other.htm">go</a>)" << other;
     QTest::newRow("new window") << R"(<a id="go" href="other.htm" target="_blank">go</a>)" << other;
-    QTest::newRow("script window")
-        << R"x(<button id="go" onclick="window.open('http://example.invalid/w')">go</button>)x"
-        << "http://example.invalid/w";
+    QTest::newRow("secure web address") << R"(<a id="go" href="https://example.invalid/s"><b>go</b></a>)"
+                                        << "https://example.invalid/s";
 }
 
 void TestBrowserView::link_goes_to_document_opener()
@@ -359,6 +375,152 @@ void TestBrowserView::link_goes_to_document_opener()
     QVERIFY(!v.busy());
     QCOMPARE(done.count(), 0);
     QCOMPARE(opener.opened.size(), 1);
+}
+
+void TestBrowserView::script_cannot_read_files_data()
+{
+    QTest::addColumn<QString>("target");  // file name, relative to the data folder or the outside one
+    QTest::addColumn<bool>("in_data");
+    QTest::newRow("outside file") << "secret.txt" << false;
+    QTest::newRow("system file") << "/etc/passwd" << false;
+    QTest::newRow("data folder file") << "other.htm" << true;
+}
+
+void TestBrowserView::script_cannot_read_files()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, in_data);
+    FakeDocumentOpener opener;
+    ShownView s(&opener, data_.path());
+    BrowserView& v = *s.view;
+    const QString path = target.startsWith('/') ? target : (in_data ? data_.filePath(target) : outside_.filePath(target));
+    const QString address = QUrl::fromLocalFile(path).toString();
+    QVERIFY(write_and_wait(v, "<p id=\"out\">waiting</p><script>"
+                              "fetch(" + QString("'%1'").arg(address) + ").then(function(r){return r.text();})"
+                              ".then(function(t){out.textContent='read:'+t.length;},function(){out.textContent='failed';});"
+                              "</script>"));
+    QTRY_VERIFY_WITH_TIMEOUT(js(v, "out.textContent").toString() != "waiting", kLoadWait);
+    QCOMPARE(js(v, "out.textContent").toString(), QString("failed"));
+    // A page written through a file (beyond 2 MB) is no exception.
+    QVERIFY(write_and_wait(v, "<!--" + QString(3 * 1024 * 1024, 'x') + "--><p id=\"out\">waiting</p><script>"
+                              "var x = new XMLHttpRequest(); try { x.open('GET', " + QString("'%1'").arg(address) + ", false);"
+                              " x.send(); out.textContent = 'read:' + x.responseText.length; }"
+                              " catch (e) { out.textContent = 'failed'; }</script>"));
+    QCOMPARE(js(v, "out.textContent").toString(), QString("failed"));
+}
+
+void TestBrowserView::pictures_only_from_data_folder()
+{
+    FakeDocumentOpener opener;
+    ShownView s(&opener, data_.path());
+    BrowserView& v = *s.view;
+    const QString outside = QUrl::fromLocalFile(outside_.filePath("secret.png")).toString();
+    QVERIFY(write_and_wait(v, "<img id=\"in\" src=\"pic.png\"><img id=\"out\" src=\"" + outside + "\">"
+                              "<img id=\"link\" src=\"linked.png\"><img id=\"res\" src=\"qrc:/qt-project.org/qmessagebox/images/qtlogo-64.png\">"));
+    QTRY_VERIFY_WITH_TIMEOUT(js(v, "document.images[0].complete && out.complete && link.complete && res.complete").toBool(),
+                             kLoadWait);
+    QCOMPARE(js(v, "document.getElementById('in').naturalWidth").toInt(), 3);
+    QCOMPARE(js(v, "out.naturalWidth").toInt(), 0);
+    QCOMPARE(js(v, "link.naturalWidth").toInt(), 0);  // a link in the data folder leading outside
+    QCOMPARE(js(v, "res.naturalWidth").toInt(), 0);
+}
+
+void TestBrowserView::page_cannot_leave_or_open_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("click_go");  // a user's click on the element "go"
+    QTest::newRow("window on load") << R"(<script>window.open('http://example.invalid/w');</script>)" << false;
+    QTest::newRow("window on a click")
+        << R"x(<button id="go" style="height:50px" onclick="window.open('http://example.invalid/w')">go</button>)x" << true;
+    QTest::newRow("timed web address")
+        << R"(<script>setTimeout(function(){location.href='http://example.invalid/t';}, 10);</script>)" << false;
+    QTest::newRow("timed file") << R"(<script>setTimeout(function(){location.href='other.htm';}, 10);</script>)" << false;
+    QTest::newRow("script clicks a link")
+        << R"(<a id="l" href="http://example.invalid/c">l</a><script>setTimeout(function(){l.click();}, 10);</script>)"
+        << false;
+    QTest::newRow("script on a click")
+        << R"x(<button id="go" style="height:50px" onclick="location.href='mailto:x@example.invalid'">go</button>)x" << true;
+    QTest::newRow("meta refresh") << R"(<meta http-equiv="refresh" content="0; url=other.htm">)" << false;
+    QTest::newRow("form sent by script")
+        << R"(<form id="f" action="other.htm"></form><script>setTimeout(function(){f.submit();}, 10);</script>)" << false;
+}
+
+void TestBrowserView::page_cannot_leave_or_open()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, click_go);
+    FakeDocumentOpener opener;
+    ShownView s(&opener, data_.path());
+    BrowserView& v = *s.view;
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QVERIFY(write_and_wait(v, "<p id=\"stay\">stay</p>" + page + "<div id=\"sync\" style=\"height:50px\">s</div>"));
+    int synced = 0;
+    v.set_click_handler("sync", [&] { ++synced; });
+    QSignalSpy done(&v, &BrowserView::document_complete);
+    if (click_go)
+        click(v, "go");
+    QTest::qWait(300);  // lets the page's timers run; the sync click below orders the rest
+    click(v, "sync");
+    QTRY_COMPARE_WITH_TIMEOUT(synced, 1, kLoadWait);
+    QVERIFY(opener.opened.isEmpty());
+    QVERIFY(v.has_element("stay"));
+    QCOMPARE(done.count(), 0);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!(w != &v && qobject_cast<QWebEngineView*>(w) && w->isVisible()));
+}
+
+void TestBrowserView::other_links_stay_closed_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::newRow("system file") << "file:///etc/passwd";
+    QTest::newRow("file outside the data folder") << QUrl::fromLocalFile(outside_.filePath("secret.txt")).toString();
+    QTest::newRow("data folder link leading outside") << "linked.png";
+    QTest::newRow("folder") << "file:///";
+    QTest::newRow("file transfer") << "ftp://example.invalid/f";
+    QTest::newRow("other scheme") << "ssh://example.invalid";
+    QTest::newRow("resource") << "qrc:/x";
+}
+
+void TestBrowserView::other_links_stay_closed()
+{
+    QFETCH(QString, href);
+    FakeDocumentOpener opener;
+    ShownView s(&opener, data_.path());
+    BrowserView& v = *s.view;
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QVERIFY(write_and_wait(v, "<p id=\"stay\">stay</p><a id=\"go\" style=\"display:block;height:50px\" href=\""
+                              + href.toHtmlEscaped() + "\">go</a><a id=\"ok\" style=\"display:block;height:50px\" "
+                              "href=\"http://example.invalid/ok\">ok</a>"));
+    click(v, "go");
+    click(v, "ok");
+    QTRY_COMPARE_WITH_TIMEOUT(opener.opened.size(), 1, kLoadWait);
+    QCOMPARE(opener.opened[0].target, QString("http://example.invalid/ok"));
+    QVERIFY(v.has_element("stay"));
+}
+
+void TestBrowserView::navigate_refuses_remote_address()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    FakeDocumentOpener opener;
+    ShownView s(&opener, data_.path());
+    BrowserView& v = *s.view;
+    for (const QString& address : {QString("http://127.0.0.1:%1/page.htm").arg(server.serverPort()),
+                                   QString("127.0.0.1:%1").arg(server.serverPort())}) {
+        QVERIFY(write_and_wait(v, "<p id=\"before\">before</p>"));
+        QSignalSpy done(&v, &BrowserView::document_complete);
+        v.navigate(address);
+        QVERIFY(done.wait(kLoadWait));
+        QVERIFY(!v.busy());
+        QVERIFY(!v.has_element("before"));
+        QVERIFY(!server.hasPendingConnections());
+        QVERIFY(!server.waitForNewConnection(200));
+    }
+    // Local files still load, by full path too.
+    QSignalSpy done(&v, &BrowserView::document_complete);
+    v.navigate(data_.filePath("blank.htm"));
+    QVERIFY(done.wait(kLoadWait));
+    QVERIFY(v.has_element("marker"));
 }
 
 void TestBrowserView::take_focus_moves_keyboard_to_page()

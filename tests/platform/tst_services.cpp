@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/document_opener.h"
 #include "platform/settings_store.h"
+#include "as_user.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -51,6 +52,51 @@ private slots:
 
         again.remove("quoba", "70070", "num_times");
         QCOMPARE(store.get("quoba", "70070", "num_times", "gone"), "gone");
+    }
+
+    void settings_save_failure_is_reported_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("needs_user");  // root would write anyway
+        QTest::newRow("folder in the file's place") << "dir-as-file" << false;
+        QTest::newRow("file in the folder's place") << "file-as-dir" << false;
+        QTest::newRow("read-only file") << "ro-file" << true;
+        QTest::newRow("read-only folder") << "ro-folder" << true;
+    }
+    void settings_save_failure_is_reported()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, needs_user);
+        if (needs_user && test::running_as_root()) {
+            test::rerun_as_nobody();
+            return;
+        }
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/settings";
+        IniSettingsStore store(folder);
+        QVERIFY(QDir().mkpath(folder));
+        QString expected = "old";
+        if (how == "dir-as-file") {
+            QVERIFY(QDir().mkpath(folder + "/quoba.ini"));
+            expected = "none";
+        } else if (how == "file-as-dir") {
+            QVERIFY(QDir(folder).removeRecursively());
+            QFile f(folder);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            expected = "none";
+        } else {
+            QVERIFY(store.save("quoba", "Options", "font", "old"));
+            const QString target = how == "ro-file" ? folder + "/quoba.ini" : folder;
+            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        }
+
+        QVERIFY(!store.save("quoba", "Options", "font", "new"));
+        QCOMPARE(store.get("quoba", "Options", "font", "none"), expected);
+        QCOMPARE(IniSettingsStore(folder).get("quoba", "Options", "font", "none"), expected);
+        // Nothing left behind but what was there.
+        if (how == "ro-folder" || how == "ro-file")
+            QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{"quoba.ini"});
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void settings_folder_follows_the_environment()

@@ -4,7 +4,9 @@
 #include "shell/startup_logic.h"
 #include "core/text_format.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -87,6 +89,108 @@ private slots:
         QCOMPARE(probe_write_permission(dir.path()), ProbeResult::AlreadyThere);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("kept"));
+    }
+
+    void write_probe_checks_what_is_there_data()
+    {
+        QTest::addColumn<QString>("there");  // what "file.wrt" is before the probe
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("empty file") << "empty" << true;
+        QTest::newRow("link to a missing file elsewhere") << "dangling" << false;
+        QTest::newRow("link to a file elsewhere") << "link" << false;
+        QTest::newRow("folder") << "folder" << false;
+    }
+    void write_probe_checks_what_is_there()
+    {
+        QFETCH(QString, there);
+        QFETCH(bool, passes);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString probe = dir.filePath("file.wrt");
+        const QString target = elsewhere.filePath("target");
+        if (there == "empty") {
+            QFile f(probe);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (there == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("file.wrt"));
+        } else {
+            if (there == "link") {
+                QFile f(target);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("TEST mine");
+            }
+            QVERIFY(QFile::link(target, probe));
+        }
+        QVERIFY(!probe_file_exists(dir.path()));
+
+        bool thrown = false;
+        ProbeResult result = ProbeResult::Missing;
+        try {
+            result = probe_write_permission(dir.path());
+        } catch (const RuntimeError&) {
+            thrown = true;
+        }
+        QCOMPARE(probe_file_exists(dir.path()), passes);
+        QCOMPARE(!thrown && result == ProbeResult::Created, passes);
+        if (there == "dangling")
+            QVERIFY(!QFileInfo::exists(target));
+        if (there == "link") {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("TEST mine"));
+        }
+    }
+
+    void error_log_appends_to_a_plain_file_only_data()
+    {
+        QTest::addColumn<QString>("there");  // what "error.log" is before the step fails
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("nothing") << "" << true;
+        QTest::newRow("earlier lines") << "old" << true;
+        QTest::newRow("link to a missing file elsewhere") << "dangling" << false;
+        QTest::newRow("link to a file elsewhere") << "link" << false;
+        QTest::newRow("folder") << "folder" << false;
+    }
+    void error_log_appends_to_a_plain_file_only()
+    {
+        QFETCH(QString, there);
+        QFETCH(bool, logged);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("target");
+        ErrorLog log(dir.path());
+        if (there == "old") {
+            QFile f(log.path());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old\r\n");
+        } else if (there == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("error.log"));
+        } else if (!there.isEmpty()) {
+            if (there == "link") {
+                QFile f(target);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("mine");
+            }
+            QVERIFY(QFile::link(target, log.path()));
+        }
+
+        QCOMPARE(log.append("p()", "f", 53, "File not found"), logged);
+        QVERIFY(!log.run("p()", "f", [] { throw RuntimeError::type_mismatch(); }));
+        if (logged) {
+            QFile f(log.path());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QList<QByteArray> lines = f.readAll().split('\n');
+            QCOMPARE(lines.size(), there == "old" ? 4 : 3);
+            QVERIFY(lines[lines.size() - 3].endsWith(" - p() - f 53 - File not found - \r"));
+            QVERIFY(lines[lines.size() - 2].endsWith(" - p() - f 13 - Type mismatch - \r"));
+        }
+        if (there == "dangling")
+            QVERIFY(!QFileInfo::exists(target));
+        if (there == "link") {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("mine"));
+        }
     }
 
     void error_log_line_format()
