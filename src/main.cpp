@@ -18,11 +18,28 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
+
+namespace {
+
+// Students' files (results, history reports, error.log) live in a folder of
+// their own: an installed program folder is not writable by them.
+// QUOBA_WORKING_DIR names another folder; "" when there is no home at all.
+QString working_folder()
+{
+    const QString chosen = qEnvironmentVariable("QUOBA_WORKING_DIR");
+    if (!chosen.isEmpty())
+        return QDir(chosen).absolutePath();
+    const QString data_home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return data_home.isEmpty() ? QString() : QDir(data_home).filePath(QStringLiteral("quoba-tests"));
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -48,6 +65,17 @@ int main(int argc, char** argv)
                                                        quoba::XScreenSaverInstaller::find_settings_tool(), launcher);
     quoba::Clock clock;
     quoba::Random random;
+
+    const QString working = working_folder();
+    if (working.isEmpty() || !QDir().mkpath(working) || !QDir::setCurrent(working)) {
+        const QString text = QStringLiteral("Quoba Tests cannot use the folder for your results:\n%1\n\n"
+                                            "Check that it can be created and written to, or name another "
+                                            "folder in QUOBA_WORKING_DIR.")
+                                 .arg(working.isEmpty() ? QStringLiteral("(no home folder)") : working);
+        std::fprintf(stderr, "quoba: %s\n", qPrintable(text));
+        dialogs.message(text, quoba::MessageButtons::Ok, QStringLiteral("Quoba Tests"));
+        return 1;
+    }
 
     quoba::Services services;
     services.settings = &settings;

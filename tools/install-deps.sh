@@ -9,6 +9,7 @@ packages=(
   qt6-qpa-plugins libx11-dev xvfb xauth x11-utils xdg-utils xdotool
   dbus dbus-daemon at-spi2-core python3-pyatspi
   fonts-liberation fonts-dejavu-core
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

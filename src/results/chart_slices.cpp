@@ -1,5 +1,9 @@
 #include "results/chart_slices.h"
 
+#include <QSaveFile>
+
+#include <QFileInfo>
+
 #include <QDir>
 #include <QFile>
 
@@ -154,11 +158,13 @@ ChartOptions chart_options(const CategoryInfo& categories)
 
 bool write_flash_variables(const QString& folder, const QString& parameters)
 {
-    QFile file(QDir(folder).filePath(QStringLiteral("flashvariables.txt")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const QString path = QDir(folder).filePath(QStringLiteral("flashvariables.txt"));
+    // Replaced whole; a link in its place is removed, never followed.
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
         return false;
+    QSaveFile file(path);
     const QByteArray line = parameters.toUtf8() + "\r\n";
-    return file.write(line) == line.size();
+    return file.open(QIODevice::WriteOnly) && file.write(line) == line.size() && file.commit();
 }
 
 }  // namespace quoba

@@ -1,8 +1,11 @@
 #include "results/results_logic.h"
 
+#include "core/error_log.h"
+
 #include "core/text_format.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 #include <algorithm>
@@ -142,11 +145,11 @@ QString testing_log_tail(const AppState& state)
 
 bool write_testing_log(const QString& folder, const QString& text, bool append)
 {
-    QFile file(QDir(folder).filePath(QStringLiteral("testing.log")));
-    if (!file.open(append ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
+    const QString path = QDir(folder).filePath(QStringLiteral("testing.log"));
+    // A fresh log starts from nothing; a link in its place is removed, never followed.
+    if (!append && (QFileInfo(path).isSymLink() || QFileInfo::exists(path)) && !QFile::remove(path))
         return false;
-    const QByteArray bytes = text.toUtf8();
-    return file.write(bytes) == bytes.size();
+    return append_to_plain_file(path, text.toUtf8());
 }
 
 }  // namespace quoba

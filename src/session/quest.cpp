@@ -983,8 +983,9 @@ void quest::launch_simulator()
     const QString kind = state_.app_info.answer_input_kind;
     const QString folder = services_.current_folder;
     if (kind == "Sim") {
-        // The router simulator's files and start fail silently.
-        quietly([&] { write_router_launch_files(state_, folder); });
+        // The router simulator starts even when a hand-off file fails; the
+        // failure is logged.
+        shell_.error_log().run("launch_simulator()", "quest3", [&] { write_router_launch_files(state_, folder); });
         quietly([&] {
             if (const auto c = launch_command(state_, folder))
                 services_.launcher->start_detached(c->program, c->arguments, c->working_folder);

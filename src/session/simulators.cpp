@@ -15,19 +15,15 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 // One text file of lines, each ended by CR LF; replaced whole or not at all.
+// Replaces a hand-off file whole; error 75 when it cannot be written.
 void write_lines(const QString& path, const QStringList& lines)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += (line + kCrLf).toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw RuntimeError::path_file_access();
 }
 
 QString folder_of(const QString& folder)

@@ -18,15 +18,18 @@ class Desktop:
         self.program_dir = program_dir
         self.work = tempfile.mkdtemp(prefix="quoba-e2e-")
         self.settings = os.path.join(self.work, "settings")
-        self.current = os.path.join(self.work, "current")
+        # The program's working folder: quoba-tests under the data home.
+        self.data_home = os.path.join(self.work, "data")
+        self.current = os.path.join(self.data_home, "quoba-tests")
         os.makedirs(self.settings)
         os.makedirs(self.current)
         self.procs = []
         self.display = self._start_xvfb()
         self.env = dict(os.environ, DISPLAY=self.display, QUOBA_SETTINGS_DIR=self.settings,
                         QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                        XDG_RUNTIME_DIR=self.work)
+                        XDG_RUNTIME_DIR=self.work, XDG_DATA_HOME=self.data_home)
         self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("QUOBA_WORKING_DIR", None)
         self.program = None
 
     def _start_xvfb(self):
