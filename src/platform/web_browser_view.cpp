@@ -46,7 +46,8 @@ void prepare_web_engine()
         }
     }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts: the pages render without it. (While the
+    // engine is linked in, it still makes its own share context at start-up.)
 }
 
 namespace {
