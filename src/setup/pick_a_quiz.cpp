@@ -73,6 +73,19 @@ constexpr int kSpinRest = 1000;
 
 const QColor kBackground(46, 118, 171);
 
+// A bold group label of a tab.
+QLabel* bold_label(QWidget* parent, const char* name, const QString& text, const QRect& r)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(r);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
 int16 box_value(const QCheckBox* box) { return check_value(box->checkState()); }
 
 // A check box restored from a stored number: rounded, and only 0, 1 or 2.
@@ -294,14 +307,7 @@ void pick_a_quiz::build_options_tab(QWidget* tab)
         return b;
     };
     auto label = [frame](const char* name, const QString& caption, const QRect& r) {
-        auto* l = new QLabel(caption, frame);
-        l->setObjectName(name);
-        l->setGeometry(r);
-        l->setTextFormat(Qt::PlainText);
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-        return l;
+        return bold_label(frame, name, caption, r);
     };
 
     restore_defaults_ = button("restore_defaults", "&Learning Mode (default)", twips_rect(240, 240, 3200, 420),
@@ -371,15 +377,8 @@ void pick_a_quiz::build_categories_tab(QWidget* tab)
     frame->setObjectName("Frame7");
     frame->setGeometry(twips_rect(120, 120, 9000, 5100));
 
-    auto bold_label = [frame](const char* name, const QString& text, const QRect& r) {
-        auto* l = new QLabel(text, frame);
-        l->setObjectName(name);
-        l->setGeometry(r);
-        l->setTextFormat(Qt::PlainText);
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-        return l;
+    auto label = [frame](const char* name, const QString& text, const QRect& r) {
+        return bold_label(frame, name, text, r);
     };
     auto list = [frame](const char* name, const QRect& r) {
         auto* l = new QListWidget(frame);
@@ -400,8 +399,8 @@ void pick_a_quiz::build_categories_tab(QWidget* tab)
         return b;
     };
 
-    auto* to_ask = bold_label("lbl_cats_to_ask", "Categories to Ask:", twips_rect(240, 240, 3700, 300));
-    auto* not_ask = bold_label("lbl_Cats_not_ask", "Categories NOT to Ask:", twips_rect(5060, 240, 3700, 300));
+    auto* to_ask = label("lbl_cats_to_ask", "Categories to Ask:", twips_rect(240, 240, 3700, 300));
+    auto* not_ask = label("lbl_Cats_not_ask", "Categories NOT to Ask:", twips_rect(5060, 240, 3700, 300));
     lst_cats_to_ask_ = list("lst_cats_to_ask", twips_rect(240, 580, 3700, 3400));
     lst_cats_not_to_ask_ = list("lst_cats_not_to_ask", twips_rect(5060, 580, 3700, 3400));
     to_ask->setBuddy(lst_cats_to_ask_);

@@ -256,18 +256,10 @@ class ScreenReader:
     def checked(self, window_title, role, name):
         """The checked state of the first object with this role and name."""
         import pyatspi
-        desk = pyatspi.Registry.getDesktop(0)
-        for app in desk:
-            for win in app or []:
-                if win is None or win.name != window_title:
-                    continue
-                stack = [win]
-                while stack:
-                    node = stack.pop()
-                    if node.getRoleName() == role and node.name == name:
-                        return node.getState().contains(pyatspi.STATE_CHECKED)
-                    stack.extend(c for c in node if c is not None)
-        raise AssertionError("no %s %r in %r" % (role, name, window_title))
+        node = self.find(window_title, role, name)
+        if node is None:
+            raise AssertionError("no %s %r in %r" % (role, name, window_title))
+        return node.getState().contains(pyatspi.STATE_CHECKED)
 
     def press(self, window_title, role, name):
         """Presses the first object with this role and name, as a screen
