@@ -10,7 +10,7 @@
 #include "core/app_state.h"
 #include "fakes/fakes.h"
 #include "platform/process_launcher.h"
-#include "platform/web_browser_view.h"
+#include "platform/browser_view.h"
 #include "session/quest.h"
 #include "setup/pick_a_quiz.h"
 #include "shell/shell_app.h"
@@ -83,7 +83,7 @@ struct Program {
         fakes.services.clock = &clock;
         fakes.services.dialogs = &dialogs;
         fakes.services.make_browser_view = [this](QWidget* parent) -> BrowserView* {
-            return create_web_browser_view(parent, &fakes.opener, state->app_info.data_folder);
+            return create_web_browser_view(parent, &fakes.opener, state->app_info.data_folder, QStringLiteral(QUOBA_PROGRAM_DIR));
         };
         shell = std::make_unique<Shell>(*state, fakes.services);
         install_session_windows(*shell);

@@ -6,7 +6,7 @@
 #include "platform/document_opener.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
-#include "platform/web_browser_view.h"
+#include "platform/browser_view.h"
 #include "platform/window_closer.h"
 #include "platform/xscreensaver_installer.h"
 #include "core/app_state.h"
@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     services.program_folder = QCoreApplication::applicationDirPath();
     services.command_line = command_line;
     services.make_browser_view = [&](QWidget* parent) {
-        return quoba::create_web_browser_view(parent, &opener, state->app_info.data_folder);
+        return quoba::create_web_browser_view(parent, &opener, state->app_info.data_folder, services.program_folder);
     };
     services.end_process = [](int code) {
         std::fflush(nullptr);

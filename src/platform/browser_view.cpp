@@ -1,1 +1,119 @@
 #include "platform/browser_view.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLibrary>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <unistd.h>
+
+namespace quoba {
+
+void prepare_web_engine()
+{
+    // Chromium will not run as root with its sandbox on.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The pages are local; nothing should reach for the network on its own.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    for (const char* f : {"--disable-background-networking", "--disable-component-update",
+                          "--disable-domain-reliability", "--no-pings", "--disable-breakpad"}) {
+        if (!flags.contains(f)) {
+            if (!flags.isEmpty())
+                flags += ' ';
+            flags += f;
+        }
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+namespace {
+
+// Shown in place of every page when the web view module is missing or
+// broken: the windows go on working, and the student sees why pages are blank.
+class UnavailableBrowserView : public BrowserView {
+public:
+    UnavailableBrowserView(QWidget* parent, const QString& why) : BrowserView(parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        auto* label = new QLabel(QStringLiteral("Pages cannot be shown: %1").arg(why), this);
+        label->setObjectName(QStringLiteral("page-view-unavailable"));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+    }
+    void navigate(const QString&) override { complete(); }
+    void write_page(const QString&) override { complete(); }
+    bool busy() const override { return false; }
+    bool has_element(const QString&) override { return false; }
+    void set_click_handler(const QString&, std::function<void()>) override {}
+    FormFields form_fields(int) override { return {}; }
+    void take_focus() override { setFocus(Qt::OtherFocusReason); }
+    bool print_page() override { return false; }
+    void refresh() override { update(); }
+
+private:
+    void complete()
+    {
+        QTimer::singleShot(0, this, [this] { emit document_complete(); });
+    }
+};
+
+struct LoadedModule {
+    WebViewFactory factory = nullptr;
+    QString error;
+};
+
+// Loading the engine after QApplication exists is what we want; its warning
+// that it "seems to be initialized from a plugin" is not news to anyone.
+QtMessageHandler previous_handler = nullptr;
+void drop_plugin_notice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")))
+        return;
+    if (previous_handler)
+        previous_handler(type, context, message);
+}
+
+LoadedModule load_module(const QString& program_folder)
+{
+    LoadedModule m;
+    const QString path = QDir(program_folder).filePath(QString::fromLatin1(web_view_module_name));
+    QLibrary library(path);
+    previous_handler = qInstallMessageHandler(drop_plugin_notice);
+    const bool loaded = library.load();
+    qInstallMessageHandler(previous_handler);
+    if (!loaded) {
+        m.error = library.errorString();
+        return m;
+    }
+    m.factory = reinterpret_cast<WebViewFactory>(library.resolve(web_view_factory_name));
+    if (!m.factory)
+        m.error = library.errorString();
+    return m;  // stays loaded for the life of the process
+}
+
+}  // namespace
+
+BrowserView* create_web_browser_view(QWidget* parent, DocumentOpener* opener, const QString& data_folder,
+                                     const QString& program_folder)
+{
+    // One module per process; a folder that failed is not tried again.
+    static QString loaded_from;
+    static LoadedModule module;
+    const QString folder = QDir(program_folder).absolutePath();
+    if (!module.factory && (loaded_from != folder || module.error.isEmpty())) {
+        loaded_from = folder;
+        module = load_module(folder);
+        if (!module.factory)
+            qWarning("quoba: the page view cannot be loaded: %s", qPrintable(module.error));
+    }
+    if (module.factory)
+        return module.factory(parent, opener, data_folder);
+    return new UnavailableBrowserView(parent, module.error);
+}
+
+}  // namespace quoba

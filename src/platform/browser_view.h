@@ -51,8 +51,22 @@ signals:
     void document_complete();
 };
 
-// Creates the real view; the web engine itself starts only when the first
-// page needs it.
-BrowserView* create_web_browser_view(QWidget* parent, DocumentOpener* opener, const QString& data_folder);
+// Call once before QApplication is created: keeps the web engine off the
+// network and, for root only, turns off Chromium's sandbox (it refuses to
+// start as root with it on).
+void prepare_web_engine();
+
+// The real view lives in a module of its own beside the program, so the web
+// engine is mapped only when the first view is made, never at start-up.
+inline constexpr const char* web_view_module_name = "quoba_webview.so";
+// The module's factory, exported as a C symbol.
+inline constexpr const char* web_view_factory_name = "quoba_create_web_browser_view";
+using WebViewFactory = BrowserView* (*)(QWidget* parent, DocumentOpener* opener, const QString& data_folder);
+
+// Creates the real view from the module in `program_folder`; the engine
+// itself starts only when the first page needs it. When the module cannot
+// be loaded, the view says so in place of every page.
+BrowserView* create_web_browser_view(QWidget* parent, DocumentOpener* opener, const QString& data_folder,
+                                     const QString& program_folder);
 
 }  // namespace quoba

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QOpenGLContext>
 #include <QPrintDialog>
 #include <QPointer>
 #include <QPrinter>
@@ -26,31 +27,32 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
-#include <unistd.h>
+// Qt's own hook for the context that web pages share with the widgets; Qt
+// WebEngine sets it itself only when linked into the program from the start.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
 
 namespace quoba {
 
-void prepare_web_engine()
-{
-    // Chromium will not run as root with its sandbox on.
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The pages are local; nothing should reach for the network on its own.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    for (const char* f : {"--disable-background-networking", "--disable-component-update",
-                          "--disable-domain-reliability", "--no-pings", "--disable-breakpad"}) {
-        if (!flags.contains(f)) {
-            if (!flags.isEmpty())
-                flags += ' ';
-            flags += f;
-        }
-    }
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    // No Qt::AA_ShareOpenGLContexts: the pages render without it. (While the
-    // engine is linked in, it still makes its own share context at start-up.)
-}
-
 namespace {
+
+// The engine is loaded after QApplication exists, so the share context it
+// needs is made here, before its first profile, as its own start-up would.
+void ensure_share_context()
+{
+    if (qt_gl_global_share_context())
+        return;
+    auto* context = new QOpenGLContext;
+    context->create();  // set even when this fails, as the engine expects one
+    qt_gl_set_global_share_context(context);
+    qAddPostRoutine([] {
+        QOpenGLContext* c = qt_gl_global_share_context();
+        qt_gl_set_global_share_context(nullptr);
+        delete c;
+    });
+}
 
 QString js_string(const QString& s)
 {
@@ -243,6 +245,7 @@ void WebBrowserView::ensure_engine()
 {
     if (view_)
         return;
+    ensure_share_context();
     profile_ = new QWebEngineProfile(this);  // off the record: nothing stored on disk
     profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
@@ -505,9 +508,12 @@ void WebBrowserView::refresh()
     update();
 }
 
-BrowserView* create_web_browser_view(QWidget* parent, DocumentOpener* opener, const QString& data_folder)
-{
-    return new WebBrowserView(parent, opener, data_folder);
-}
-
 }  // namespace quoba
+
+// The module's one entry point (see create_web_browser_view).
+extern "C" Q_DECL_EXPORT quoba::BrowserView* quoba_create_web_browser_view(QWidget* parent,
+                                                                          quoba::DocumentOpener* opener,
+                                                                          const QString& data_folder)
+{
+    return new quoba::WebBrowserView(parent, opener, data_folder);
+}

@@ -1,5 +1,6 @@
 #pragma once
-// The browser view on Qt WebEngine.
+// The browser view on Qt WebEngine. Built into its own module (see
+// create_web_browser_view), so only the module and the benchmarks include it.
 
 #include "platform/browser_view.h"
 
@@ -17,11 +18,6 @@ namespace quoba {
 
 class QuobaWebPage;
 class LocalFileGuard;
-
-// Call once before QApplication is created: keeps the web engine off the
-// network and, for root only, turns off Chromium's sandbox (it refuses to
-// start as root with it on).
-void prepare_web_engine();
 
 class WebBrowserView : public BrowserView {
     Q_OBJECT

@@ -12,6 +12,11 @@ from desktop import ini_values, run  # noqa: E402
 TITLE = "Quoba Practice Test for Discontinued - Adobe InDesign 1.5 Test #1 - Question "
 
 
+def maps_web_engine(d):
+    with open("/proc/%d/maps" % d.program.pid) as maps:
+        return "libQt6WebEngineCore" in maps.read()
+
+
 def start_quiz(d):
     d.focus(d.wait_window("Practice Test for:"))
     d.key("space")
@@ -47,9 +52,13 @@ def question_title(d):
 def test(d):
     results = os.path.join(d.current, "70070.STUDENT.results")
     d.start("70070")
+    d.wait_window("Practice Test for:")
+    # Start-up stays light: the web engine is loaded with the first page view.
+    assert not maps_web_engine(d), "the web engine is loaded before any page is needed"
     start_quiz(d)
     title = question_title(d)
     assert title == TITLE + " 1 of 51", title
+    assert maps_web_engine(d), "the question page is shown without the web engine"
 
     # Nothing chosen: wrong, so the answer shows.
     d.focus(d.press_until(["alt+n"], "^The Answer$"))

@@ -1,7 +1,7 @@
 // The real browser view on the web engine, driven as a user would.
 
 #include "fakes/fakes.h"
-#include "platform/web_browser_view.h"
+#include "platform/browser_view.h"
 
 #include <QApplication>
 #include <QFile>
@@ -61,7 +61,7 @@ void click(BrowserView& v, const QString& id, Qt::MouseButton button = Qt::LeftB
 
 struct ShownView {
     explicit ShownView(DocumentOpener* opener, const QString& data)
-        : view(create_web_browser_view(nullptr, opener, data))
+        : view(create_web_browser_view(nullptr, opener, data, QStringLiteral(QUOBA_PROGRAM_DIR)))
     {
         view->resize(800, 600);
         view->show();
@@ -530,7 +530,7 @@ void TestBrowserView::take_focus_moves_keyboard_to_page()
     auto* layout = new QVBoxLayout(&window);
     auto* edit = new QLineEdit;
     layout->addWidget(edit);
-    BrowserView* v = create_web_browser_view(&window, &opener, data_.path());
+    BrowserView* v = create_web_browser_view(&window, &opener, data_.path(), QStringLiteral(QUOBA_PROGRAM_DIR));
     layout->addWidget(v);
     window.resize(800, 600);
     window.show();

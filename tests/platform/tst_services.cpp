@@ -1,5 +1,6 @@
 // The settings store, document addresses and the real dialogs.
 
+#include "platform/browser_view.h"
 #include "platform/dialogs.h"
 #include "platform/document_opener.h"
 #include "platform/settings_store.h"
@@ -190,6 +191,36 @@ private slots:
             w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
         });
         QCOMPARE(dialogs.input("Prompt", "Caption", "default"), QString());
+    }
+
+    // Without its web view module the program still runs: each page is
+    // replaced by the reason, and page loads still complete.
+    void missing_web_view_module_is_told_data()
+    {
+        QTest::addColumn<QByteArray>("module");  // file content; empty: no file
+        QTest::newRow("no module") << QByteArray();
+        QTest::newRow("not a library") << QByteArray("not an ELF file");
+    }
+    void missing_web_view_module_is_told()
+    {
+        QFETCH(QByteArray, module);
+        QTemporaryDir folder;
+        if (!module.isEmpty()) {
+            QFile f(folder.filePath(web_view_module_name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(module);
+        }
+        std::unique_ptr<BrowserView> view(create_web_browser_view(nullptr, nullptr, folder.path(), folder.path()));
+        QVERIFY(view);
+        auto* label = view->findChild<QLabel*>("page-view-unavailable");
+        QVERIFY(label);
+        QVERIFY(label->text().startsWith("Pages cannot be shown: "));
+        QVERIFY(label->text().contains(web_view_module_name));
+        QSignalSpy complete(view.get(), &BrowserView::document_complete);
+        view->write_page("<p>question</p>");
+        QVERIFY(!view->busy());
+        QVERIFY(complete.wait(1000));
+        QVERIFY(!view->form_fields(0).read);
     }
 };
 
