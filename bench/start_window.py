@@ -155,6 +155,7 @@ def main():
         bare = os.path.join(build, "bench", "bench_bare_window")
         subjects = [
             ("bare Qt window", [bare], "Bare Qt window"),
+            ("bare Qt window with one label", [bare, "--label"], "Bare Qt window"),
             ("bare Qt window + AA_ShareOpenGLContexts", [bare, "--share-gl"], "Bare Qt window"),
             ("bare Qt window linked to Qt WebEngine", [bare + "_webengine"], "Bare Qt window"),
             ("quoba start window (70070)", [os.path.join(build, "quoba", "quoba"), "70070"], "Practice Test for:"),

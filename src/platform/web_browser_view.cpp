@@ -2,6 +2,8 @@
 
 #include "platform/document_opener.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -16,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringConverter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -86,6 +89,28 @@ QString with_base(const QString& html, const QUrl& base)
     return html.left(at) + tag + html.mid(at);
 }
 
+// The text of a small HTML file, decoded as a browser would: by its
+// byte-order mark or its own charset. False for anything else.
+bool read_html_file(const QString& path, QString* html)
+{
+    static const QRegularExpression html_name(QStringLiteral("\\.html?$"), QRegularExpression::CaseInsensitiveOption);
+    if (!html_name.match(path).hasMatch())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > WebBrowserView::max_inline_page / 3)
+        return false;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return false;
+    const auto encoding = QStringConverter::encodingForHtml(bytes);
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+    if (!encoding && !ascii)
+        return false;  // the engine knows more charsets than we do
+    QStringDecoder decode(encoding.value_or(QStringConverter::Latin1));
+    *html = decode(bytes);
+    return !decode.hasError() && inline_length(html->toUtf8()) <= WebBrowserView::max_inline_page;
+}
+
 // True when `path` names something inside `folder` (both canonical, the
 // folder ending in '/'), links resolved so none leads outside.
 bool inside_folder(const QString& path, const QString& folder)
@@ -149,7 +174,8 @@ const char* form_script = R"JS((function () {
 // program's compiled-in resources stay out of reach too.
 class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
 public:
-    explicit LocalFileGuard(WebBrowserView* owner) : QWebEngineUrlRequestInterceptor(owner), owner_(owner) {}
+    explicit LocalFileGuard(QObject* parent) : QWebEngineUrlRequestInterceptor(parent) {}
+    void set_owner(WebBrowserView* owner) { owner_ = owner; }
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override
     {
@@ -161,6 +187,10 @@ public:
         }
         if (scheme != QLatin1String("file"))
             return;
+        if (!owner_) {  // a page kept for the next view loads nothing from disk
+            info.block(true);
+            return;
+        }
         const QString path = url.toLocalFile();
         bool allowed = false;
         switch (info.resourceType()) {
@@ -179,14 +209,23 @@ public:
     }
 
 private:
-    WebBrowserView* owner_;
+    WebBrowserView* owner_ = nullptr;
 };
 
 // Keeps links out of the view and reports our click handlers.
 class QuobaWebPage : public QWebEnginePage {
 public:
-    QuobaWebPage(QWebEngineProfile* profile, QObject* parent, WebBrowserView* owner)
-        : QWebEnginePage(profile, parent), owner_(owner) {}
+    QuobaWebPage(QWebEngineProfile* profile, QObject* parent)
+        : QWebEnginePage(profile, parent), guard_(new LocalFileGuard(this))
+    {
+        setUrlRequestInterceptor(guard_);
+    }
+    // The view that shows the page; null while the page waits for the next one.
+    void set_owner(WebBrowserView* owner)
+    {
+        owner_ = owner;
+        guard_->set_owner(owner);
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl&, NavigationType type, bool is_main_frame) override
@@ -206,6 +245,8 @@ protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                   int line, const QString& source) override
     {
+        if (!owner_)
+            return;
         if (message.startsWith(owner_->link_tag_)) {
             owner_->open_link(QUrl(message.mid(owner_->link_tag_.size())));
             return;
@@ -218,8 +259,64 @@ protected:
     }
 
 private:
-    WebBrowserView* owner_;
+    LocalFileGuard* guard_;
+    WebBrowserView* owner_ = nullptr;
 };
+
+namespace {
+
+// One profile for the process, so every view's pages share the engine's
+// renderer set-up; and the engine of the last view closed, kept for the
+// next: a new quiz then starts without a new page process. A view is kept
+// only when no other is open, so answer and picture windows give their
+// memory back when they close.
+struct SharedEngine {
+    QWebEngineProfile* profile = nullptr;
+    QWebEngineView* spare = nullptr;
+    int open_views = 0;
+};
+
+SharedEngine& shared_engine()
+{
+    static SharedEngine engine;
+    return engine;
+}
+
+QWebEngineProfile* shared_profile()
+{
+    SharedEngine& e = shared_engine();
+    if (e.profile)
+        return e.profile;
+    e.profile = new QWebEngineProfile;  // off the record: nothing stored on disk
+    e.profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    e.profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    auto* s = e.profile->settings();
+    // Needed for pictures from disk at all; LocalFileGuard decides which.
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    // The kept view goes while the widgets still exist: after the event loop,
+    // or, where the application ends without one, it stays to the end of
+    // the process, as its profile then does.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, e.profile, [] {
+        SharedEngine& e = shared_engine();
+        delete e.spare;
+        e.spare = nullptr;
+    });
+    // Registered after the engine's own clean-up, so it runs first: the
+    // profile goes before the engine, once no page needs it.
+    qAddPostRoutine([] {
+        SharedEngine& e = shared_engine();
+        if (e.spare || e.open_views > 0)
+            return;
+        delete e.profile;
+        e.profile = nullptr;
+    });
+    return e.profile;
+}
+
+}  // namespace
 
 WebBrowserView::WebBrowserView(QWidget* parent, DocumentOpener* opener, const QString& data_folder)
     : BrowserView(parent), opener_(opener), layout_(new QVBoxLayout(this))
@@ -235,8 +332,22 @@ WebBrowserView::WebBrowserView(QWidget* parent, DocumentOpener* opener, const QS
 
 WebBrowserView::~WebBrowserView()
 {
-    // The page must go before its profile.
-    delete view_;
+    if (!view_)
+        return;
+    SharedEngine& e = shared_engine();
+    --e.open_views;
+    if (e.spare || e.open_views > 0 || !e.profile || QCoreApplication::closingDown()) {
+        delete view_;
+    } else {
+        disconnect(page_, nullptr, this, nullptr);
+        disconnect(view_, nullptr, this, nullptr);
+        page_->set_owner(nullptr);
+        page_->triggerAction(QWebEnginePage::Stop);
+        layout_->removeWidget(view_);
+        view_->hide();
+        view_->setParent(nullptr);
+        e.spare = view_;
+    }
     view_ = nullptr;
     page_ = nullptr;
 }
@@ -246,33 +357,37 @@ void WebBrowserView::ensure_engine()
     if (view_)
         return;
     ensure_share_context();
-    profile_ = new QWebEngineProfile(this);  // off the record: nothing stored on disk
-    profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    auto* s = profile_->settings();
-    // Needed for pictures from disk at all; LocalFileGuard decides which.
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    profile_->setUrlRequestInterceptor(new LocalFileGuard(this));
+    QWebEngineProfile* profile = shared_profile();
+    SharedEngine& e = shared_engine();
+    if (e.spare) {
+        view_ = e.spare;
+        e.spare = nullptr;
+        view_->setParent(this);
+        page_ = static_cast<QuobaWebPage*>(view_->page());
+    } else {
+        view_ = new QWebEngineView(this);
+        view_->setContextMenuPolicy(Qt::NoContextMenu);
+        page_ = new QuobaWebPage(profile, view_);  // goes with the view
+        view_->setPage(page_);
+    }
+    ++e.open_views;
+    page_->set_owner(this);
+    // Our link script, with this view's tag, in the page's own world.
+    for (const QWebEngineScript& old : page_->scripts().find(QStringLiteral("quoba-links")))
+        page_->scripts().remove(old);
     QWebEngineScript links;
     links.setName(QStringLiteral("quoba-links"));
     links.setWorldId(QWebEngineScript::ApplicationWorld);
     links.setInjectionPoint(QWebEngineScript::DocumentCreation);
     links.setRunsOnSubFrames(true);
     links.setSourceCode(QString::fromLatin1(link_script).arg(js_string(link_tag_)));
-    profile_->scripts()->insert(links);
-
-    view_ = new QWebEngineView(this);
-    view_->setContextMenuPolicy(Qt::NoContextMenu);
-    page_ = new QuobaWebPage(profile_, view_, this);  // goes with the view, before the profile
-    view_->setPage(page_);
+    page_->scripts().insert(links);
     connect(page_, &QWebEnginePage::loadFinished, this, [this](bool) { on_load_finished(); });
     connect(page_, &QWebEnginePage::printRequested, this, [this] {
         QTimer::singleShot(0, this, [this] { print_page(); });
     });
     layout_->addWidget(view_);
+    view_->show();
     setFocusProxy(view_);
 }
 
@@ -303,6 +418,16 @@ void WebBrowserView::navigate(const QString& address)
         return;
     }
     navigated_ = url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery);
+    // An HTML file is written in as a page with its own address as base: it
+    // shows the same, and stays in the page process the written pages use.
+    // Loading it as a file would move the page to a process of its own and
+    // back at the next written page, a new process each time.
+    QString html;
+    if (read_html_file(url.toLocalFile(), &html)) {
+        navigated_.clear();
+        page_->setHtml(html, url);
+        return;
+    }
     page_->load(url);
 }
 

@@ -58,7 +58,6 @@ private:
     QString temp_root_;          // canonical folder of the large pages
     QUrl navigated_;             // the file navigate() loads
     QVBoxLayout* layout_;
-    QWebEngineProfile* profile_ = nullptr;
     QWebEngineView* view_ = nullptr;
     QuobaWebPage* page_ = nullptr;
     bool busy_ = false;

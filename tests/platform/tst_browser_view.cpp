@@ -95,6 +95,9 @@ private slots:
     void handlers_end_with_their_page();
     void navigate_loads_file_address_data();
     void navigate_loads_file_address();
+    void navigated_page_keeps_its_characters_data();
+    void navigated_page_keeps_its_characters();
+    void next_view_takes_over_kept_page();
     void relative_picture_comes_from_data_folder_data();
     void relative_picture_comes_from_data_folder();
     void link_goes_to_document_opener_data();
@@ -309,6 +312,65 @@ void TestBrowserView::navigate_loads_file_address()
     QVERIFY(!v.busy());
     QVERIFY(v.has_element("marker"));
     QVERIFY(!v.has_element("before"));
+}
+
+void TestBrowserView::navigated_page_keeps_its_characters_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray text = QStringLiteral("caf\u00e9 \u20ac").toUtf8();
+    QTest::newRow("UTF-8 by meta") << "<html><head><meta charset=\"utf-8\"></head><body><p id=\"t\">" + text
+                                          + "</p><img src=\"pic.png\" id=\"pic\"></body></html>";
+    QTest::newRow("UTF-8 by byte-order mark") << "\xEF\xBB\xBF<p id=\"t\">" + text + "</p><img src=\"pic.png\" id=\"pic\">";
+    QTest::newRow("ISO-8859-15 by meta, left to the engine")
+        << QByteArray("<meta charset=\"iso-8859-15\"><p id=\"t\">caf\xE9 \xA4</p><img src=\"pic.png\" id=\"pic\">");
+}
+
+void TestBrowserView::navigated_page_keeps_its_characters()
+{
+    QFETCH(QByteArray, bytes);
+    QFile f(data_.filePath("chars.htm"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    FakeDocumentOpener opener;
+    ShownView s(&opener, data_.path());
+    BrowserView& v = *s.view;
+    QSignalSpy done(&v, &BrowserView::document_complete);
+    v.navigate("FILE://" + data_.filePath("chars.htm"));
+    QVERIFY(done.wait(kLoadWait));
+    QCOMPARE(js(v, "document.getElementById('t').textContent").toString(), QStringLiteral("caf\u00e9 \u20ac"));
+    // Relative pictures still come from the file's folder.
+    QTRY_COMPARE_WITH_TIMEOUT(js(v, "document.getElementById('pic').naturalWidth").toInt(), 3, kLoadWait);
+}
+
+// A closed view's engine is kept for the next view: it must then answer to
+// the new view only, and the old view's clicks and links go nowhere.
+void TestBrowserView::next_view_takes_over_kept_page()
+{
+    FakeDocumentOpener first_opener;
+    int first_clicks = 0;
+    {
+        ShownView first(&first_opener, data_.path());
+        QVERIFY(QTest::qWaitForWindowExposed(first.view.get()));
+        QVERIFY(write_and_wait(*first.view, "<p id=\"hit\">first</p>"));
+        first.view->set_click_handler("hit", [&] { ++first_clicks; });
+    }
+    FakeDocumentOpener opener;
+    ShownView s(&opener, data_.path());
+    BrowserView& v = *s.view;
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QVERIFY(write_and_wait(v, R"(<p id="hit" style="height:40px">second</p><a id="go" href="http://example.invalid/y">go</a>)"
+                              R"(<img id="pic" src="pic.png">)"));
+    QTRY_COMPARE_WITH_TIMEOUT(js(v, "document.getElementById('pic').naturalWidth").toInt(), 3, kLoadWait);
+    int clicks = 0;
+    v.set_click_handler("hit", [&] { ++clicks; });
+    click(v, "hit");
+    QTRY_COMPARE_WITH_TIMEOUT(clicks, 1, kLoadWait);
+    click(v, "go");
+    QTRY_COMPARE_WITH_TIMEOUT(opener.opened.size(), 1, kLoadWait);
+    QCOMPARE(first_clicks, 0);
+    QVERIFY(first_opener.opened.isEmpty());
+    QCOMPARE(v.form_fields(2000).read, true);
 }
 
 void TestBrowserView::relative_picture_comes_from_data_folder_data()
