@@ -5,17 +5,26 @@
 //
 // Needs an X display:  xvfb-run -a build/bench/bench_quiz_browser
 // (a child copy of this program gives the cold floor: "--cold-floor PAGE BASE").
+//
+// "--memory" measures memory instead (PSS summed over the process and all its
+// descendants, the engine's helpers included): at the first question beside
+// a bare QWebEngineView showing the same page in a process of its own; after
+// 500 questions, each with its answer window; and around one answer window
+// and one picture window, opened and closed.
 
 #include "core/app_state.h"
 #include "fakes/fakes.h"
 #include "platform/web_browser_view.h"
+#include "session/diagram_window.h"
 #include "session/quest.h"
+#include "session/theanswer.h"
 #include "setup/pick_a_quiz.h"
 #include "shell/shell_app.h"
 #include "shell/welcome_window.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -181,14 +190,14 @@ void print_table(const std::vector<Row>& rows)
 // The program on InDesign, its question window in the real view, the
 // dialogs and settings faked so no window waits for a person.
 struct Program {
-    Program()
+    explicit Program(bool answers = false)
     {
         const QString p = QStringLiteral("radorevid/stuff/");
         auto& v = fakes.settings.values;
         v[p + "savesettings"] = "saved";
         v[p + "studentname"] = "STUDENT";
-        v[p + "answerwhenwrong"] = "0";
-        v[p + "answerwhenright"] = "0";
+        v[p + "answerwhenwrong"] = answers ? "1" : "0";
+        v[p + "answerwhenright"] = answers ? "1" : "0";
         v[p + "timedtest"] = "0";
         v[p + "randomquestions1"] = "0";
         v[p + "randomanswers1"] = "1";
@@ -243,6 +252,256 @@ int fail(const char* what)
     return 1;
 }
 
+
+// ---- memory ----------------------------------------------------------------
+
+// PSS in MB of `pid` and every process below it, but for `skip`'s tree.
+double tree_pss_mb(qint64 pid, qint64 skip = -1)
+{
+    QMap<qint64, qint64> parent;
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        bool ok = false;
+        const qint64 p = it.next().section('/', -1).toLongLong(&ok);
+        if (!ok)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(p));
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1)
+                parent[p] = fields[1].toLongLong();
+        }
+    }
+    QList<qint64> tree{pid};
+    for (int i = 0; i < tree.size(); ++i)
+        for (auto c = parent.cbegin(); c != parent.cend(); ++c)
+            if (c.value() == tree[i] && c.key() != skip && !tree.contains(c.key()))
+                tree << c.key();
+    qint64 kb = 0;
+    for (qint64 p : tree) {
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(p));
+        if (!rollup.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : rollup.readAll().split('\n'))
+            if (line.startsWith("Pss:")) {
+                const qint64 one = line.mid(4).trimmed().split(' ').value(0).toLongLong();
+                kb += one;
+                if (qEnvironmentVariableIsSet("QUOBA_BENCH_PSS_DETAIL")) {
+                    QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(p));
+                    cmd.open(QIODevice::ReadOnly);
+                    std::fprintf(stderr, "  pss %lld: %.1f MB %s\n", p, one / 1024.0,
+                                 cmd.readAll().replace('\0', ' ').left(100).constData());
+                }
+            }
+    }
+    return kb / 1024.0;
+}
+
+double own_pss_mb(qint64 skip = -1) { return tree_pss_mb(QCoreApplication::applicationPid(), skip); }
+
+void settle(int ms);
+
+// The least of three looks half a second apart: collections and helpers
+// that come and go only ever add to a figure.
+double steady_pss_mb()
+{
+    double least = own_pss_mb();
+    for (int i = 0; i < 2; ++i) {
+        settle(500);
+        least = std::min(least, own_pss_mb());
+    }
+    return least;
+}
+
+// Lets the engine and its helpers finish their work before a figure is taken.
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+constexpr int kSettleMs = 1500;
+
+// A bare view showing the page, in this (child) process: the memory floor.
+int memory_floor_main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QFile f(QString::fromLocal8Bit(argv[2]));
+    if (!f.open(QIODevice::ReadOnly))
+        return 1;
+    const QString html = QString::fromUtf8(f.readAll());
+    const QUrl base = QUrl::fromLocalFile(QString::fromLocal8Bit(argv[3]));
+    QWebEngineView view;
+    view.resize(QString::fromLatin1(argv[4]).toInt(), QString::fromLatin1(argv[5]).toInt());
+    view.move(0, 0);
+    view.show();
+    if (bare_load(view, html, base) < 0)
+        return 1;
+    settle(kSettleMs);
+    // Both figures are taken while both processes live, so the libraries
+    // they share are split between them alike.
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin))
+        return 1;
+    std::printf("%.3f\n", own_pss_mb());
+    return 0;
+}
+
+// The floor, from a child process, and this process's own figure taken
+// while the child shows its page: {own, floor}; floor -1 on failure.
+std::pair<double, double> memory_beside_floor(const QString& html, const QString& base_folder, const QSize& size)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("page.htm"));
+    if (!f.open(QIODevice::WriteOnly))
+        return {-1, -1};
+    f.write(html.toUtf8());
+    f.close();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {"--memory-floor", f.fileName(), base_folder,
+                                                          QString::number(size.width()), QString::number(size.height())});
+    QElapsedTimer waited;
+    waited.start();
+    while (!child.canReadLine() && child.state() != QProcess::NotRunning && waited.elapsed() < 60000)
+        child.waitForReadyRead(1000);
+    if (child.readLine().trimmed() != "ready")
+        return {-1, -1};
+    const double own = own_pss_mb(child.processId());
+    child.write("go\n");
+    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+        return {own, -1};
+    bool ok = false;
+    const double v = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble(&ok);
+    return {own, ok ? v : -1};
+}
+
+int memory_main(int argc, char** argv)
+{
+    prepare_web_engine();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("quoba");
+    cold_floor("<html><body>warm-up</body></html>", QDir::tempPath(), QSize(640, 480));
+
+    Program program(true);
+    bool measure_open = false;
+    double answer_open = -1;
+    int answers = 0;
+    auto close_answer = [&](theanswer& a) {
+        ++answers;
+        if (measure_open) {
+            settle(kSettleMs);
+            answer_open = steady_pss_mb();
+            measure_open = false;
+        }
+        a.findChild<QPushButton*>("Command1")->click();
+    };
+    auto start = [&]() -> quest* {
+        program.start_quiz();
+        quest* w = program.window();
+        if (w)
+            w->run_answer_modal = close_answer;
+        return w && !program.last_view->busy() ? w : nullptr;
+    };
+    quest* w = start();
+    if (!w)
+        return fail("the first question did not show");
+    settle(kSettleMs);
+    const auto [first, floor] = memory_beside_floor(program.last_view->last_page, program.state->app_info.data_folder,
+                                                    program.last_view->size());
+    if (floor < 0)
+        return fail("the bare view's memory could not be taken");
+    // The baseline for growth, alone again: shared libraries count in full.
+    settle(kSettleMs);
+    const double baseline = steady_pss_mb();
+
+    // One answer window, opened and closed, after two that warm it up.
+    int steps = 0;
+    auto next = [&] {
+        w->next_button()->click();
+        ++steps;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!program.window()) {  // the quiz ended: the next one
+            w = start();
+            ++steps;
+        }
+    };
+    next();
+    next();
+    settle(kSettleMs);
+    const double answer_before = steady_pss_mb();
+    measure_open = true;
+    next();
+    settle(kSettleMs);
+    const double answer_after = steady_pss_mb();
+    if (!w || answer_open < 0)
+        return fail("the answer window did not show");
+
+    // One picture window: on to a question with a picture.
+    QPushButton* picture = nullptr;
+    for (int i = 0; i < 300 && w; ++i) {
+        picture = w->findChild<QPushButton*>("diagrambutton_0");
+        if (picture && picture->isVisibleTo(w))
+            break;
+        picture = nullptr;
+        next();
+    }
+    if (!w || !picture)
+        return fail("no question with a picture came up");
+    settle(kSettleMs);
+    const double picture_before = steady_pss_mb();
+    picture->click();
+    auto* diagram = qobject_cast<Diagram*>(program.shell->windows.diagram.data());
+    if (!diagram)
+        return fail("the picture window did not show");
+    settle(kSettleMs);
+    const double picture_open = steady_pss_mb();
+    Shell::unload(program.shell->windows.diagram);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle(kSettleMs);
+    const double picture_after = steady_pss_mb();
+
+    // On to 500 questions, each with its answer window; then the first
+    // question of a new quiz, as at the start.
+    std::vector<std::pair<int, double>> series;
+    while (steps < 500 && w) {
+        next();
+        if (steps % 100 == 0) {
+            settle(kSettleMs);
+            series.push_back({steps, steady_pss_mb()});
+        }
+    }
+    if (!w)
+        return fail("a quiz did not start");
+    w->end_and_grade_click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = start();
+    if (!w)
+        return fail("the last quiz did not start");
+    settle(kSettleMs);
+    const double after_500 = steady_pss_mb();
+
+    std::printf("memory (MB, PSS of the process tree); %d questions, %d answer windows\n", steps, answers);
+    std::printf("\n%-56s %10s %10s %7s\n", "figure", "value MB", "floor MB", "ratio");
+    auto row = [](const char* figure, double value, double base) {
+        std::printf("%-56s %10.1f %10.1f %7.2f\n", figure, value, base, base > 0 ? value / base : 0);
+    };
+    row("at the first question, beside a bare view of it", first, floor);
+    row("after 500 questions with answer windows", after_500, baseline);
+    row("answer window closed, beside before it opened", answer_after, answer_before);
+    row("picture window closed, beside before it opened", picture_after, picture_before);
+    std::printf("\n  answer window open: %.1f MB (+%.1f); picture window open: %.1f MB (+%.1f)\n", answer_open,
+                answer_open - answer_before, picture_open, picture_open - picture_before);
+    std::printf("  the first question alone: %.1f MB; on the way:", baseline);
+    for (const auto& [at, mb] : series)
+        std::printf(" %d: %.1f", at, mb);
+    std::printf("\n");
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -258,6 +517,10 @@ int main(int argc, char** argv)
 
     if (argc == 6 && qstrcmp(argv[1], "--cold-floor") == 0)
         return cold_floor_main(argc, argv);
+    if (argc == 6 && qstrcmp(argv[1], "--memory-floor") == 0)
+        return memory_floor_main(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--memory") == 0)
+        return memory_main(argc, argv);
 
     prepare_web_engine();  // as the program starts
     QApplication app(argc, argv);

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -469,6 +470,10 @@ void WebBrowserView::on_load_finished()
         return;
     busy_ = false;
     loaded_ = true;
+    // Nothing goes back in the page's own history, and each entry holds a
+    // whole written page (and may keep it alive for going back): a quiz of
+    // hundreds of pages would pile them up.
+    page_->history()->clear();
     for (auto it = handlers_.cbegin(); it != handlers_.cend(); ++it)
         apply_handler(it.key());
     emit document_complete();
