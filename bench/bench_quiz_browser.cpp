@@ -290,8 +290,14 @@ double tree_pss_mb(qint64 pid, qint64 skip = -1)
                 if (qEnvironmentVariableIsSet("QUOBA_BENCH_PSS_DETAIL")) {
                     QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(p));
                     cmd.open(QIODevice::ReadOnly);
-                    std::fprintf(stderr, "  pss %lld: %.1f MB %s\n", p, one / 1024.0,
-                                 cmd.readAll().replace('\0', ' ').left(100).constData());
+                    QFile again(QStringLiteral("/proc/%1/smaps_rollup").arg(p));
+                    again.open(QIODevice::ReadOnly);
+                    qint64 priv = 0;
+                    for (const QByteArray& l : again.readAll().split('\n'))
+                        if (l.startsWith("Private_"))
+                            priv += l.mid(l.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
+                    std::fprintf(stderr, "  pss %lld: %.1f MB private %.1f MB %s\n", p, one / 1024.0, priv / 1024.0,
+                                 cmd.readAll().replace('\0', ' ').mid(0, 60).constData());
                 }
             }
     }

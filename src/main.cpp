@@ -6,6 +6,7 @@
 #include "platform/document_opener.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
+#include "platform/update_fetcher.h"
 #include "platform/browser_view.h"
 #include "platform/window_closer.h"
 #include "platform/xscreensaver_installer.h"
@@ -92,6 +93,9 @@ int main(int argc, char** argv)
     services.command_line = command_line;
     services.make_browser_view = [&](QWidget* parent) {
         return quoba::create_web_browser_view(parent, &opener, state->app_info.data_folder, services.program_folder);
+    };
+    services.make_update_fetcher = [&](QObject* parent) {
+        return quoba::create_update_fetcher(parent, services.program_folder);
     };
     services.end_process = [](int code) {
         std::fflush(nullptr);

@@ -1,9 +1,10 @@
 #include "platform/browser_view.h"
 
+#include "platform/module_loader.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
-#include <QLibrary>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -81,19 +82,11 @@ void drop_plugin_notice(QtMsgType type, const QMessageLogContext& context, const
 LoadedModule load_module(const QString& program_folder)
 {
     LoadedModule m;
-    const QString path = QDir(program_folder).filePath(QString::fromLatin1(web_view_module_name));
-    QLibrary library(path);
     previous_handler = qInstallMessageHandler(drop_plugin_notice);
-    const bool loaded = library.load();
+    m.factory = reinterpret_cast<WebViewFactory>(
+        module_function(program_folder, web_view_module_name, web_view_factory_name, &m.error));
     qInstallMessageHandler(previous_handler);
-    if (!loaded) {
-        m.error = library.errorString();
-        return m;
-    }
-    m.factory = reinterpret_cast<WebViewFactory>(library.resolve(web_view_factory_name));
-    if (!m.factory)
-        m.error = library.errorString();
-    return m;  // stays loaded for the life of the process
+    return m;
 }
 
 }  // namespace

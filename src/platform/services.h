@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace quoba {
@@ -18,6 +19,7 @@ class DocumentOpener;
 class ProcessLauncher;
 class ScreensaverInstaller;
 class SettingsStore;
+class UpdateFetcher;
 class WindowCloser;
 
 struct Services {
@@ -31,6 +33,8 @@ struct Services {
     Clock* clock = nullptr;
     Random* random = nullptr;
     std::function<BrowserView*(QWidget* parent)> make_browser_view;
+    // The update check's fetcher; may be unset or give null (no check).
+    std::function<UpdateFetcher*(QObject* parent)> make_update_fetcher;
     // Ends the process at once, without unloading windows.
     std::function<void(int code)> end_process;
     // The folder names without a folder resolve against (the error log, the

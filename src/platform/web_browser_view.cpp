@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -277,6 +281,22 @@ struct SharedEngine {
     int open_views = 0;
 };
 
+// A closed view frees its engine's objects over the next moments; the C
+// library keeps freed memory for reuse unless told to give it back.
+void give_back_freed_memory_soon()
+{
+#ifdef __GLIBC__
+    static bool pending = false;
+    if (pending || QCoreApplication::closingDown())
+        return;
+    pending = true;
+    QTimer::singleShot(1000, qApp, [] {
+        pending = false;
+        malloc_trim(0);
+    });
+#endif
+}
+
 SharedEngine& shared_engine()
 {
     static SharedEngine engine;
@@ -339,6 +359,7 @@ WebBrowserView::~WebBrowserView()
     --e.open_views;
     if (e.spare || e.open_views > 0 || !e.profile || QCoreApplication::closingDown()) {
         delete view_;
+        give_back_freed_memory_soon();
     } else {
         disconnect(page_, nullptr, this, nullptr);
         disconnect(view_, nullptr, this, nullptr);

@@ -14,7 +14,7 @@
 #include "setup/quiz_options.h"
 #include "setup/quiz_selection.h"
 #include "setup/update_check.h"
-#include "setup/update_fetch.h"
+#include "platform/update_fetcher.h"
 #include "shell/about_window.h"
 #include "shell/shell_app.h"
 #include "shell/twips.h"
@@ -987,8 +987,12 @@ void pick_a_quiz::reset_history()
 void pick_a_quiz::check_for_upgrade()
 {
     if (!update_fetch_) {
-        update_fetch_ = new UpdateFetch(this);
-        connect(update_fetch_, &UpdateFetch::finished, this, &pick_a_quiz::upgrade_answer);
+        update_fetch_ = services_.make_update_fetcher ? services_.make_update_fetcher(this) : nullptr;
+        if (!update_fetch_) {  // no network stack: the check fails as unreachable
+            upgrade_answer(false, QByteArray());
+            return;
+        }
+        connect(update_fetch_, &UpdateFetcher::finished, this, &pick_a_quiz::upgrade_answer);
     }
     update_fetch_->start(QUrl(update_address()));
 }

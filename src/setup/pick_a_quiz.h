@@ -28,7 +28,7 @@ namespace quoba {
 struct AppState;
 struct Services;
 class Shell;
-class UpdateFetch;
+class UpdateFetcher;
 
 class pick_a_quiz : public Form {
     Q_OBJECT
@@ -149,7 +149,7 @@ private:
     QScrollBar* vscroll4_ = nullptr;
     QScrollBar* vscroll3_ = nullptr;
 
-    UpdateFetch* update_fetch_ = nullptr;
+    UpdateFetcher* update_fetch_ = nullptr;
 };
 
 // Sets the shell's hooks that open and load the quiz-setup window.

@@ -19,7 +19,7 @@ bool redirect_allowed(const QUrl& from, const QUrl& to)
     return !(a == QLatin1String("https") && b == QLatin1String("http"));
 }
 
-UpdateFetch::UpdateFetch(QObject* parent) : QObject(parent), manager_(new QNetworkAccessManager(this))
+UpdateFetch::UpdateFetch(QObject* parent) : UpdateFetcher(parent), manager_(new QNetworkAccessManager(this))
 {
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] {
@@ -116,3 +116,9 @@ void UpdateFetch::done()
 }
 
 }  // namespace quoba
+
+// The module's one entry point (see create_update_fetcher).
+extern "C" Q_DECL_EXPORT quoba::UpdateFetcher* quoba_create_update_fetcher(QObject* parent)
+{
+    return new quoba::UpdateFetch(parent);
+}

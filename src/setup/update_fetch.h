@@ -3,7 +3,7 @@
 // window: one request at a time, a total time limit, a size cap, and
 // redirects only to addresses at least as safe as the one asked.
 
-#include "setup/update_check.h"
+#include "platform/update_fetcher.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -22,22 +22,17 @@ namespace quoba {
 // from https to http.
 bool redirect_allowed(const QUrl& from, const QUrl& to);
 
-class UpdateFetch : public QObject {
+// Built into the module quoba_update.so (see create_update_fetcher).
+class UpdateFetch : public UpdateFetcher {
     Q_OBJECT
 public:
     explicit UpdateFetch(QObject* parent = nullptr);
     ~UpdateFetch() override;
 
-    // False (and nothing starts) while a fetch is running.
-    bool start(const QUrl& address, int timeout_ms = kUpdateTimeoutMs);
-    bool running() const { return !reply_.isNull(); }
+    bool start(const QUrl& address, int timeout_ms = kUpdateTimeoutMs) override;
+    bool running() const override { return !reply_.isNull(); }
     // Certificate authorities trusted besides the system's (a test's own).
     void trust_certificates(const QList<QSslCertificate>& authorities) { extra_authorities_ = authorities; }
-
-signals:
-    // `succeeded`: HTTP 200 (or a readable file), within time and size, no
-    // refused redirect. `body`: what arrived, at most the cap.
-    void finished(bool succeeded, const QByteArray& body);
 
 private:
     void read_some();

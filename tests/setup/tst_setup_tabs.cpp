@@ -6,6 +6,7 @@
 #include "fakes/fakes.h"
 #include "loopback_http.h"
 #include "setup/pick_a_quiz.h"
+#include "setup/update_fetch.h"
 #include "setup/quiz_selection.h"
 #include "setup/update_check.h"
 #include "shell/shell_app.h"
@@ -53,6 +54,7 @@ struct Run {
         fakes.services.command_line = bank;
         fakes.services.current_folder = folder.path();
         fakes.services.program_folder = program.path();
+        fakes.services.make_update_fetcher = [](QObject* parent) { return new UpdateFetch(parent); };
         shell = std::make_unique<Shell>(*state, fakes.services);
         install_quiz_setup(*shell);
         shell->show_question_window = [this] { ++question_windows; };
@@ -442,6 +444,17 @@ private slots:
             QCOMPARE(shown.caption, QString::fromLatin1(kProgramTitle));
             QCOMPARE(shown.buttons, MessageButtons::Ok);
         }
+    }
+
+    // The network side is a module of its own: without it the check is
+    // told as unreachable, never a crash or a silent menu.
+    void without_the_network_module_the_check_is_unreachable()
+    {
+        Run run;
+        run.fakes.services.make_update_fetcher = [](QObject*) -> UpdateFetcher* { return nullptr; };
+        run.trigger("mnu_check_for_upgrade123");
+        QVERIFY(!run.setup()->checking_for_upgrade());
+        QCOMPARE(run.message_texts(), QStringList{kNoConnection});
     }
 
     void ok_on_the_offer_opens_the_download_page()
