@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QOpenGLContext>
+#include <QQuickWindow>
 #include <QPrintDialog>
 #include <QPointer>
 #include <QPrinter>
@@ -47,7 +48,8 @@ namespace quoba {
 namespace {
 
 // The engine is loaded after QApplication exists, so the share context it
-// needs is made here, before its first profile, as its own start-up would.
+// looks for is made here, before its first profile, as its own start-up
+// would have made it. (It draws no page; see below.)
 void ensure_share_context()
 {
     if (qt_gl_global_share_context())
@@ -60,6 +62,17 @@ void ensure_share_context()
         qt_gl_set_global_share_context(nullptr);
         delete c;
     });
+}
+
+// The pages are plain documents. Drawn in software they need no OpenGL
+// set-up for each new window (tens of ms each where there is no GPU) and
+// take less memory. Set before the engine draws its first page.
+void draw_pages_in_software()
+{
+    static bool done = false;
+    if (!done)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    done = true;
 }
 
 QString js_string(const QString& s)
@@ -379,6 +392,7 @@ void WebBrowserView::ensure_engine()
     if (view_)
         return;
     ensure_share_context();
+    draw_pages_in_software();
     QWebEngineProfile* profile = shared_profile();
     SharedEngine& e = shared_engine();
     if (e.spare) {
