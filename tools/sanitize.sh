@@ -15,8 +15,11 @@ flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recove
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUOBA_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined"
 cmake --build "$build" -j"$jobs"
+# Not instrumented: it only keeps libraries loaded (see keep_loaded.c).
+cc -shared -fPIC -O1 -o "$build/keep_loaded.so" tools/sanitizers/keep_loaded.c
 
 supp=$root/tools/sanitizers
 # Reports fail the test; leaks are checked at exit.
@@ -30,6 +33,7 @@ web='^(tst_browser_view|e2e_.*)$'
 cd "$build"
 status=0
 ASAN_OPTIONS=$asan ctest --output-on-failure -j"$jobs" -E "$web" "$@" || status=1
-ASAN_OPTIONS="$asan:$(grep -v '^#' "$supp/asan-webengine.options" | paste -sd:)" \
+LD_PRELOAD="$build/keep_loaded.so${LD_PRELOAD:+ $LD_PRELOAD}" \
+  ASAN_OPTIONS="$asan:$(grep -v '^#' "$supp/asan-webengine.options" | paste -sd:)" \
   ctest --output-on-failure -j"$jobs" -R "$web" "$@" || status=1
 exit $status

@@ -21,6 +21,7 @@
 #include "shell/shell_app.h"
 #include "shell/twips.h"
 #include "shell/welcome_window.h"
+#include "shell/window_keys.h"
 #include "setup/quiz_options.h"
 
 #include <QApplication>
@@ -785,7 +786,8 @@ void quest::changeEvent(QEvent* e)
 
 bool quest::eventFilter(QObject* watched, QEvent* e)
 {
-    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+    const QWidget* widget = filtered_widget(watched);
+    if (!widget || widget->window() != this)
         return false;
     if (waiting_ && is_user_input(e->type()))
         return true;  // no input while a page is being written

@@ -8,6 +8,11 @@
 
 namespace quoba {
 
+QWidget* filtered_widget(QObject* watched)
+{
+    return static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched));
+}
+
 WindowKeys::WindowKeys(QWidget* window, std::function<QAbstractButton*()> default_button)
     : QObject(window), window_(window), default_button_(std::move(default_button))
 {
@@ -35,7 +40,7 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
         return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* widget = filtered_widget(watched);
     if (!window_ || !widget || widget->window() != window_ || !window_->isVisible())
         return false;
     auto* key = static_cast<QKeyEvent*>(event);

@@ -13,6 +13,12 @@ class QWidget;
 
 namespace quoba {
 
+// The widget an application-wide event filter was handed, or null. Qt's
+// meta-object system answers, not the object: the web engine's own objects
+// are built without C++ type information, so nothing is called on one until
+// it is known to be a widget.
+QWidget* filtered_widget(QObject* watched);
+
 class WindowKeys : public QObject {
     Q_OBJECT
 public:

@@ -93,10 +93,17 @@ class Desktop:
             self.xdotool("key", k)
             time.sleep(0.25)
 
-    def press_until(self, keys, title_regex, timeout=10, attempts=3):
+    def press_until(self, keys, title_regex, timeout=10, attempts=3, focus=None):
         """Presses keys until a window with this title shows. A window that is
-        still writing its page keeps input out, so a key may need repeating."""
+        still writing its page keeps input out, so a key may need repeating.
+        With `focus`, the window titled so takes the focus before each try: it
+        may have been mapped anew, under another id, since it last had it."""
         for attempt in range(attempts):
+            if focus:
+                try:
+                    self.focus(self.wait_window(focus, timeout=timeout))
+                except (subprocess.CalledProcessError, AssertionError):
+                    pass  # gone while we looked: the keys may have worked already
             self.key(*keys)
             try:
                 return self.wait_window(title_regex, timeout=timeout)

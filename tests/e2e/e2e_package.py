@@ -90,7 +90,7 @@ def take_quiz(d):
             break
         except subprocess.CalledProcessError:
             time.sleep(0.5)
-    d.press_until(["alt+i", "e"], "^Practice Test Results for: ", timeout=30)
+    d.press_until(["alt+i", "e"], "^Practice Test Results for: ", timeout=30, focus=" - Question ")
 
 
 def test(d, build_dir):

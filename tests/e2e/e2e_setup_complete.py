@@ -6,6 +6,7 @@ import http.server
 import json
 import os
 import stat
+import subprocess
 import sys
 import threading
 import time
@@ -103,13 +104,21 @@ def answer(d, title, keys):
     d.wait_gone("^%s$" % title)
 
 
-def end_quiz(d):
-    """File > End and Grade This Quiz, repeated while the page is still being written."""
+def end_quiz(d, results):
+    """File > End and Grade This Quiz, repeated while the page is still being
+    written, until the quiz's results file is there. The question window going
+    is no sign: it may only be mapped anew, under another id, as its page view
+    comes."""
     for attempt in range(4):
-        d.focus(d.wait_window(" - Question ", timeout=60))
-        d.key("alt+i", "e")
         try:
-            d.wait_gone(" - Question ", timeout=10)
+            d.focus(d.wait_window(" - Question ", timeout=60 if attempt == 0 else 10))
+            d.key("alt+i", "e")
+        except (AssertionError, subprocess.CalledProcessError):
+            if attempt == 0:
+                raise
+            # Gone since: the keys before went in.
+        try:
+            wait_for(lambda: os.path.exists(results), "the results file " + os.path.basename(results))
             return
         except AssertionError:
             if attempt == 3:
@@ -154,8 +163,8 @@ def test(d):
     window = d.wait_window(" - Question ", timeout=60)
     wait_for(lambda: d.title(d.wait_window(" - Question ", timeout=30)).endswith("Question  1 of %d" % len(others)),
              "a quiz of the other five categories")
-    end_quiz(d)
     results = os.path.join(d.current, "70171.STUDENT.results")
+    end_quiz(d, results)
     wait_for(lambda: os.path.exists(results), "the results file")
     assert asked_questions(results) == others, "asked other questions"
 
@@ -225,8 +234,8 @@ def test(d):
     # A quiz as "smith": the files are SMITH's.
     type_name("smith")
     d.key("alt+a", "alt+s")  # the category start left "Ask ALL Questions" chosen
-    end_quiz(d)
     results = os.path.join(d.current, "70171.SMITH.results")
+    end_quiz(d, results)
     history = os.path.join(d.current, "history.70171.SMITH.htm")
     wait_for(lambda: os.path.exists(results), "the results file of SMITH")
     time.sleep(2)

@@ -4,6 +4,7 @@
 #include "core/app_state.h"
 #include "banks/bank_loader.h"
 #include "fakes/fakes.h"
+#include "fakes/untyped_object.h"
 #include "session/answer_check.h"
 #include "session/diagram_window.h"
 #include "session/quest.h"
@@ -224,6 +225,28 @@ private slots:
         QCOMPARE(s.state->quiz_position, 3);
         QTest::keyClick(s.window(), Qt::Key_K, Qt::AltModifier);
         QCOMPARE(s.state->quiz_position, 2);
+    }
+
+    void keys_for_an_untyped_object_leave_the_quiz_alone_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<Qt::KeyboardModifiers>("mods");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::NoModifier);
+        QTest::newRow("Alt+N") << int(Qt::Key_N) << Qt::KeyboardModifiers(Qt::AltModifier);
+    }
+    void keys_for_an_untyped_object_leave_the_quiz_alone()
+    {
+        // The web engine's own objects have no C++ type information; the
+        // window's key preview sees their keys too and must leave them be.
+        QFETCH(int, code);
+        QFETCH(Qt::KeyboardModifiers, mods);
+        Session s;
+        s.start();
+        s.window()->show();
+        const auto foreign = make_untyped_object();
+        QKeyEvent e(QEvent::KeyPress, code, mods);
+        QCoreApplication::sendEvent(foreign.get(), &e);
+        QCOMPARE(s.state->quiz_position, 1);
     }
 
     void back_data()

@@ -3,6 +3,7 @@
 
 #include "core/app_state.h"
 #include "fakes/fakes.h"
+#include "fakes/untyped_object.h"
 #include "setup/pick_a_quiz.h"
 #include "shell/shell_app.h"
 #include "shell/welcome_window.h"
@@ -413,6 +414,31 @@ private slots:
         QTest::keyClick(run.setup()->focusWidget(), Qt::Key_S, Qt::AltModifier);
         QCOMPARE(run.question_windows, 0);
         QCOMPARE(run.fakes.settings.values.value(key("savesettings")), "saved");
+    }
+
+    void keys_for_an_untyped_object_leave_the_window_alone_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<Qt::KeyboardModifiers>("mods");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::NoModifier);
+        QTest::newRow("Alt+S") << int(Qt::Key_S) << Qt::KeyboardModifiers(Qt::AltModifier);
+    }
+    void keys_for_an_untyped_object_leave_the_window_alone()
+    {
+        // The web engine's own objects have no C++ type information; the
+        // window's key handling sees their keys too and must leave them be.
+        QFETCH(int, code);
+        QFETCH(Qt::KeyboardModifiers, mods);
+        Run run;
+        run.setup()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(run.setup()));
+        const auto foreign = make_untyped_object();
+        for (const QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress}) {
+            QKeyEvent e(type, code, mods);
+            QCoreApplication::sendEvent(foreign.get(), &e);
+        }
+        QCOMPARE(run.question_windows, 0);
+        QVERIFY(run.fakes.settings.values.value(key("savesettings")).isEmpty());
     }
 
     void enter_in_the_name_box_starts_the_quiz()
