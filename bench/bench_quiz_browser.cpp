@@ -136,16 +136,29 @@ double fresh_bare_load(const QString& html, const QUrl& base, const QSize& size)
     return load < 0 ? -1 : ms(t);
 }
 
+// A floor child's arguments: MODE PAGE-FILE BASE-FOLDER WIDTH HEIGHT.
+struct FloorPage {
+    explicit FloorPage(char** argv)
+        : base(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[3]))),
+          size(QString::fromLatin1(argv[4]).toInt(), QString::fromLatin1(argv[5]).toInt())
+    {
+        QFile f(QString::fromLocal8Bit(argv[2]));
+        ok = f.open(QIODevice::ReadOnly);
+        html = QString::fromUtf8(f.readAll());
+    }
+    bool ok = false;
+    QString html;
+    QUrl base;
+    QSize size;
+};
+
 int cold_floor_main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QFile f(QString::fromLocal8Bit(argv[2]));
-    if (!f.open(QIODevice::ReadOnly))
+    const FloorPage page(argv);
+    if (!page.ok)
         return 1;
-    const QString html = QString::fromUtf8(f.readAll());
-    const QUrl base = QUrl::fromLocalFile(QString::fromLocal8Bit(argv[3]));
-    const QSize size(QString::fromLatin1(argv[4]).toInt(), QString::fromLatin1(argv[5]).toInt());
-    const double v = fresh_bare_load(html, base, size);
+    const double v = fresh_bare_load(page.html, page.base, page.size);
     std::printf("%.3f\n", v);
     return v < 0 ? 1 : 0;
 }
@@ -334,16 +347,14 @@ constexpr int kSettleMs = 1500;
 int memory_floor_main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QFile f(QString::fromLocal8Bit(argv[2]));
-    if (!f.open(QIODevice::ReadOnly))
+    const FloorPage page(argv);
+    if (!page.ok)
         return 1;
-    const QString html = QString::fromUtf8(f.readAll());
-    const QUrl base = QUrl::fromLocalFile(QString::fromLocal8Bit(argv[3]));
     QWebEngineView view;
-    view.resize(QString::fromLatin1(argv[4]).toInt(), QString::fromLatin1(argv[5]).toInt());
+    view.resize(page.size);
     view.move(0, 0);
     view.show();
-    if (bare_load(view, html, base) < 0)
+    if (bare_load(view, page.html, page.base) < 0)
         return 1;
     settle(kSettleMs);
     // Both figures are taken while both processes live, so the libraries
