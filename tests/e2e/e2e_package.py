@@ -68,8 +68,10 @@ class Student:
             self.env.pop(name, None)
 
     def start(self, d, command):
+        # Its messages are kept outside the folders the test checks.
+        self.log = open(os.path.join(d.work, "program-%d.log" % len(os.listdir(d.work))), "w")
         d.program = subprocess.Popen(command.split(), cwd=self.elsewhere, env=self.env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                     stdout=self.log, stderr=subprocess.STDOUT)
 
     def stop(self, d):
         d.program.kill()
@@ -156,6 +158,9 @@ def main(program_dir):
         return 0
     except AssertionError as e:
         print("FAIL:", e)
+        for log in sorted(glob.glob(os.path.join(d.work, "program-*.log"))):
+            with open(log, errors="replace") as f:
+                print("--- %s:\n%s" % (os.path.basename(log), f.read()[-3000:]))
         return 1
     finally:
         d.close()
