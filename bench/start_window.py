@@ -69,8 +69,8 @@ def viewable_titles(display, root):
     return titles
 
 
-def tree_pss_kb(pid):
-    """PSS of pid and all its descendants (web engine helpers included)."""
+def process_tree(pid):
+    """pid and all its descendants, parents before children."""
     parents = {}
     for entry in os.listdir("/proc"):
         if entry.isdigit():
@@ -79,11 +79,17 @@ def tree_pss_kb(pid):
                     parents[int(entry)] = int(f.read().rsplit(")", 1)[1].split()[1])
             except (OSError, IndexError, ValueError):
                 pass
-    tree, todo = set(), [pid]
+    tree, todo = [], [pid]
     while todo:
         p = todo.pop()
-        tree.add(p)
+        tree.append(p)
         todo.extend(c for c, pp in parents.items() if pp == p and c not in tree)
+    return tree
+
+
+def tree_pss_kb(pid):
+    """PSS of pid and all its descendants (web engine helpers included)."""
+    tree = process_tree(pid)
     total = 0
     for p in tree:
         try:
@@ -98,19 +104,7 @@ def tree_pss_kb(pid):
 
 def end_tree(proc):
     """Ends the program and the helpers it started, by process id."""
-    parents = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    parents[int(entry)] = int(f.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, IndexError, ValueError):
-                pass
-    tree, todo = [], [proc.pid]
-    while todo:
-        p = todo.pop()
-        tree.append(p)
-        todo.extend(c for c, pp in parents.items() if pp == p and c not in tree)
+    tree = process_tree(proc.pid)
     for p in reversed(tree):
         try:
             os.kill(p, signal.SIGKILL)
