@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/process_launcher.h"
 #include "platform/document_opener.h"
+#include "platform/font_warmup.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
 #include "platform/update_fetcher.h"
@@ -16,6 +17,7 @@
 #include "session/quest.h"
 #include "setup/pick_a_quiz.h"
 #include "shell/shell_app.h"
+#include "shell/startup_logic.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,9 +53,14 @@ int main(int argc, char** argv)
         words << QString::fromLocal8Bit(argv[i]);
     const QString command_line = words.join(QLatin1Char(' '));
 
+    // Two slow reads run beside the application's own set-up: the bank the
+    // command line names, and the font configuration.
+    quoba::BankPrefetch bank(quoba::bank_argument(command_line));
+    quoba::FontConfigWarmUp fonts;
     quoba::prepare_web_engine();
     QApplication app(argc, argv);
     QApplication::setApplicationName("quoba");
+    fonts.wait();
 
     auto state = std::make_unique<quoba::AppState>();
     quoba::IniSettingsStore settings;
@@ -103,6 +110,7 @@ int main(int argc, char** argv)
     };
 
     quoba::Shell shell(*state, services);
+    shell.bank_prefetch = &bank;
     quoba::install_session_windows(shell);
     quoba::install_quiz_setup(shell);
     quoba::install_flash_cards(shell);

@@ -2,12 +2,13 @@
 
 #include "core/app_state.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QResource>
 #include <QSet>
+#include <QThread>
 
 #include <cmath>
 #include <mutex>
@@ -215,10 +216,12 @@ std::optional<QByteArray> compiled_bank(const QString& bank_id)
         return std::nullopt;
     static std::once_flag registered;
     std::call_once(registered, init_bank_resources);
-    QFile f(bank_resource_path(bank_id));
-    if (!f.open(QIODevice::ReadOnly))
+    // QResource rather than QFile, which is a QObject: this may run on a
+    // thread of its own before the application object exists.
+    const QResource resource(bank_resource_path(bank_id));
+    if (!resource.isValid())
         return std::nullopt;
-    return f.readAll();
+    return resource.uncompressedData();
 }
 
 bool load_bank(AppState& state, const QString& bank_id, QStringList* problems, const BankSource& source)
@@ -234,17 +237,51 @@ bool load_bank(AppState& state, const QString& bank_id, QStringList* problems, c
 
 bool load_bank_document(AppState& state, const QByteArray& json, QStringList* problems)
 {
+    return load_parsed_bank(state, parse_bank(json), problems);
+}
+
+ParsedBank parse_bank(const QByteArray& json)
+{
+    ParsedBank bank;
+    bank.json = json;
+    bank.document = QJsonDocument::fromJson(json, &bank.error);
+    return bank;
+}
+
+BankPrefetch::BankPrefetch(const QString& bank_id) : bank_id_(bank_id)
+{
+    // Qt takes the first thread that makes a QObject for its main thread:
+    // make that this one, whatever the other thread does first.
+    QThread::currentThread();
+    if (catalogue_bank_ids().contains(bank_id))
+        result_ = std::async(std::launch::async, [bank_id]() -> std::optional<ParsedBank> {
+            if (auto json = compiled_bank(bank_id))
+                return parse_bank(*json);
+            return std::nullopt;
+        });
+}
+
+std::optional<ParsedBank> BankPrefetch::take(const QString& bank_id)
+{
+    if (bank_id != bank_id_ || !result_.valid())
+        return std::nullopt;
+    return result_.get();
+}
+
+bool load_parsed_bank(AppState& state, const ParsedBank& bank, QStringList* problems)
+{
     Reader r(problems);
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
+    const QJsonParseError& err = bank.error;
+    const QJsonDocument& doc = bank.document;
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
         r.problem("document", err.error != QJsonParseError::NoError
                                   ? QString("not valid JSON at offset %1: %2").arg(err.offset).arg(err.errorString())
                                   : QString("is not a JSON object"));
         return false;
     }
-    for (const QString& p : repeated_keys(json))
-        r.problem("document", p);
+    if (problems)  // the scan only finds problems to report
+        for (const QString& p : repeated_keys(bank.json))
+            r.problem("document", p);
     const QJsonObject root = doc.object();
     for (const QString& key : root.keys())
         if (!kHeaderKeys.contains(key))

@@ -4,10 +4,13 @@
 // record, categories, questions in index order, then question_count.
 
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace quoba {
@@ -33,5 +36,28 @@ bool load_bank(AppState& state, const QString& bank_id, QStringList* problems = 
 // the reset left) and described in `problems`; loading goes on. False, with
 // the records untouched, when the document cannot be read at all.
 bool load_bank_document(AppState& state, const QByteArray& json, QStringList* problems = nullptr);
+
+// A bank's text with its parse, which may be done on another thread.
+struct ParsedBank {
+    QByteArray json;
+    QJsonDocument document;
+    QJsonParseError error{};
+};
+ParsedBank parse_bank(const QByteArray& json);
+bool load_parsed_bank(AppState& state, const ParsedBank& bank, QStringList* problems = nullptr);
+
+// A compiled bank read and parsed on a thread of its own, started before the
+// windows are set up so that start-up does both side by side.
+class BankPrefetch {
+public:
+    // Nothing is read for an identifier that names no compiled bank.
+    explicit BankPrefetch(const QString& bank_id);
+    // The parsed bank, the first time it is asked for by its identifier.
+    std::optional<ParsedBank> take(const QString& bank_id);
+
+private:
+    QString bank_id_;
+    std::future<std::optional<ParsedBank>> result_;
+};
 
 }  // namespace quoba

@@ -37,7 +37,7 @@ void Shell::start()
 
 bool Shell::choose_bank()
 {
-    if (choose_bank_from(state_, services_.command_line, bank_source))
+    if (choose_bank_from(state_, services_.command_line, bank_source, bank_prefetch))
         return true;
     services_.dialogs->message(QString::fromLatin1(kShortcutMessage));
     services_.end_process(0);

@@ -66,6 +66,8 @@ public:
     LoadedWindows windows;
     // Where banks come from: the compiled ones, or a test's fixtures.
     BankSource bank_source = compiled_bank;
+    // The bank of the command line, read while the start window is built.
+    BankPrefetch* bank_prefetch = nullptr;
 
     // Windows that later parts of the program provide.
     std::function<void()> open_quiz_setup;

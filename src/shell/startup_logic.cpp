@@ -31,7 +31,8 @@ bool is_screensaver_command_line(const QString& command_line)
     return command_line.startsWith(QLatin1String("aaaa"), Qt::CaseSensitive);
 }
 
-bool choose_bank_from(AppState& state, const QString& command_line, const BankSource& source)
+bool choose_bank_from(AppState& state, const QString& command_line, const BankSource& source,
+                      BankPrefetch* prefetched)
 {
     state.data_file_name = QStringLiteral("adobe.dat");
     const QString id = bank_argument(command_line);
@@ -39,7 +40,10 @@ bool choose_bank_from(AppState& state, const QString& command_line, const BankSo
     state.app_info.data_folder = state.app_info.app_folder + base.replace(QLatin1String(".dat"), QLatin1String("/"));
     if (!catalogue_bank_ids().contains(id))
         return false;
-    load_bank(state, id, nullptr, source);
+    if (auto bank = prefetched ? prefetched->take(id) : std::nullopt)
+        load_parsed_bank(state, *bank);
+    else
+        load_bank(state, id, nullptr, source);
     return true;
 }
 

@@ -27,8 +27,9 @@ bool is_screensaver_command_line(const QString& command_line);
 
 // Sets data_file_name and data_folder, then loads the bank the command line
 // names; false when it names none (the caller shows the shortcut message and ends the program).
+// A bank already read by `prefetched` is taken from there the first time.
 bool choose_bank_from(AppState& state, const QString& command_line,
-                      const BankSource& source = compiled_bank);
+                      const BankSource& source = compiled_bank, BankPrefetch* prefetched = nullptr);
 
 // app_folder from the program's folder, always ending in '/'.
 // family_name and comment_address from data_file_name.

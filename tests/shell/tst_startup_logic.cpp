@@ -75,6 +75,37 @@ private slots:
         QCOMPARE(s->test_info.bank_id, "70171");
     }
 
+    // A bank read ahead serves the first load of its own bank only; the
+    // reload of the quiz-setup window reads the source again.
+    void prefetched_bank_is_taken_once_for_its_own_bank_data()
+    {
+        QTest::addColumn<QString>("prefetched");
+        QTest::addColumn<QString>("command_line");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("same bank") << "70070" << "70070" << "70070";
+        QTest::newRow("screensaver line") << "70070" << "aaaa70070" << "70070";
+        QTest::newRow("other bank") << "70171" << "70070" << "source";
+        QTest::newRow("no such bank") << "7007" << "70070" << "source";
+    }
+    void prefetched_bank_is_taken_once_for_its_own_bank()
+    {
+        QFETCH(QString, prefetched);
+        QFETCH(QString, command_line);
+        QFETCH(QString, first);
+        const BankSource source = [](const QString&) {
+            return std::optional<QByteArray>(R"({"bank_id": "source", "categories": [], "questions": [{}]})");
+        };
+        BankPrefetch prefetch(prefetched);
+        auto s = std::make_unique<AppState>();
+        QVERIFY(choose_bank_from(*s, command_line, source, &prefetch));
+        QCOMPARE(s->test_info.bank_id, first);
+        if (first != "source")
+            QVERIFY(s->test_info.question_count > 200);
+        QVERIFY(choose_bank_from(*s, command_line, source, &prefetch));
+        QCOMPARE(s->test_info.bank_id, "source");
+        QCOMPARE(s->test_info.question_count, 1);
+    }
+
     void write_probe_creates_once()
     {
         QTemporaryDir dir;
