@@ -599,6 +599,9 @@ int main(int argc, char** argv)
     // second quiz gets one, and its floor is a fresh bare view.
     std::vector<double> warm, warm_floor, warm_priming, warm_write;
     for (int i = 0; i < kWarmStarts; ++i) {
+        // A student's pause between two quizzes (results, start window,
+        // quiz setup) takes seconds; a third of one is enough here.
+        settle(300);
         warm.push_back(program->start_quiz());
         quest* again = program->window();
         if (!again || again->windowTitle() != QLatin1String(kFirstTitle) || program->last_view->busy())

@@ -234,10 +234,46 @@ private:
 class QuobaWebPage : public QWebEnginePage {
 public:
     QuobaWebPage(QWebEngineProfile* profile, QObject* parent)
-        : QWebEnginePage(profile, parent), guard_(new LocalFileGuard(this))
+        : QWebEnginePage(profile, parent), guard_(new LocalFileGuard(this)),
+          link_tag_(QStringLiteral("quoba-link:%1:").arg(QRandomGenerator::global()->generate64(), 16, 16, QChar('0')))
     {
         setUrlRequestInterceptor(guard_);
+        // Our link script, in the page's own world. It stays with the page
+        // from one owner to the next: changed while a kept page was still
+        // loading, it could miss the next document. The owner decides where
+        // a reported link goes.
+        QWebEngineScript links;
+        links.setName(QStringLiteral("quoba-links"));
+        links.setWorldId(QWebEngineScript::ApplicationWorld);
+        links.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        links.setRunsOnSubFrames(true);
+        links.setSourceCode(QString::fromLatin1(link_script).arg(js_string(link_tag_)));
+        scripts().insert(links);
+        connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) { file_shown_ = ok && !file_url_.isEmpty(); });
     }
+
+    // An HTML file written into the page. Asking for the same file with the
+    // same text again, once it has finished, needs no new load.
+    void show_file(const QString& html, const QUrl& url)
+    {
+        file_html_ = html;
+        file_url_ = url;
+        file_shown_ = false;
+        setHtml(html, url);
+    }
+    bool shows_file(const QString& html, const QUrl& url) const
+    {
+        return file_shown_ && file_url_ == url && file_html_ == html;
+    }
+    // Anything else is about to be loaded.
+    void forget_file()
+    {
+        file_html_.clear();
+        file_url_.clear();
+        file_shown_ = false;
+    }
+    const QString& file_html() const { return file_html_; }
+    const QUrl& file_url() const { return file_url_; }
     // The view that shows the page; null while the page waits for the next one.
     void set_owner(WebBrowserView* owner)
     {
@@ -265,8 +301,8 @@ protected:
     {
         if (!owner_)
             return;
-        if (message.startsWith(owner_->link_tag_)) {
-            owner_->open_link(QUrl(message.mid(owner_->link_tag_.size())));
+        if (message.startsWith(link_tag_)) {
+            owner_->open_link(QUrl(message.mid(link_tag_.size())));
             return;
         }
         if (message.startsWith(owner_->click_tag_)) {
@@ -279,6 +315,10 @@ protected:
 private:
     LocalFileGuard* guard_;
     WebBrowserView* owner_ = nullptr;
+    const QString link_tag_;  // console prefix of the link script's reports
+    QString file_html_;
+    QUrl file_url_;
+    bool file_shown_ = false;
 };
 
 namespace {
@@ -292,6 +332,11 @@ struct SharedEngine {
     QWebEngineProfile* profile = nullptr;
     QWebEngineView* spare = nullptr;
     int open_views = 0;
+    // The last HTML file navigated to: in practice the blank page each
+    // question window starts from. The kept view shows it while it waits,
+    // so the next window's first navigation has nothing left to load.
+    QString last_file_html;
+    QUrl last_file_url;
 };
 
 // A closed view frees its engine's objects over the next moments; the C
@@ -361,7 +406,6 @@ WebBrowserView::WebBrowserView(QWidget* parent, DocumentOpener* opener, const QS
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     click_tag_ = QStringLiteral("quoba-click:%1:").arg(QRandomGenerator::global()->generate64(), 16, 16, QChar('0'));
-    link_tag_ = QStringLiteral("quoba-link:%1:").arg(QRandomGenerator::global()->generate64(), 16, 16, QChar('0'));
 }
 
 WebBrowserView::~WebBrowserView()
@@ -378,6 +422,8 @@ WebBrowserView::~WebBrowserView()
         disconnect(view_, nullptr, this, nullptr);
         page_->set_owner(nullptr);
         page_->triggerAction(QWebEnginePage::Stop);
+        if (!e.last_file_url.isEmpty() && !page_->shows_file(e.last_file_html, e.last_file_url))
+            page_->show_file(e.last_file_html, e.last_file_url);
         layout_->removeWidget(view_);
         view_->hide();
         view_->setParent(nullptr);
@@ -408,17 +454,12 @@ void WebBrowserView::ensure_engine()
     }
     ++e.open_views;
     page_->set_owner(this);
-    // Our link script, with this view's tag, in the page's own world.
-    for (const QWebEngineScript& old : page_->scripts().find(QStringLiteral("quoba-links")))
-        page_->scripts().remove(old);
-    QWebEngineScript links;
-    links.setName(QStringLiteral("quoba-links"));
-    links.setWorldId(QWebEngineScript::ApplicationWorld);
-    links.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    links.setRunsOnSubFrames(true);
-    links.setSourceCode(QString::fromLatin1(link_script).arg(js_string(link_tag_)));
-    page_->scripts().insert(links);
-    connect(page_, &QWebEnginePage::loadFinished, this, [this](bool) { on_load_finished(); });
+    connect(page_, &QWebEnginePage::loadStarted, this, [this] { awaiting_start_ = false; });
+    connect(page_, &QWebEnginePage::loadFinished, this, [this](bool) {
+        // The end of a load begun before ours (a kept page's) is not ours.
+        if (!awaiting_start_)
+            on_load_finished();
+    });
     connect(page_, &QWebEnginePage::printRequested, this, [this] {
         QTimer::singleShot(0, this, [this] { print_page(); });
     });
@@ -433,6 +474,7 @@ void WebBrowserView::begin_page()
     ++generation_;
     handlers_.clear();
     busy_ = true;
+    awaiting_start_ = true;
 }
 
 void WebBrowserView::navigate(const QString& address)
@@ -450,6 +492,7 @@ void WebBrowserView::navigate(const QString& address)
     // Local files only: anything else shows an empty page.
     if (!url.isLocalFile()) {
         navigated_.clear();
+        page_->forget_file();
         page_->setHtml(QString(), base_url_);
         return;
     }
@@ -461,9 +504,22 @@ void WebBrowserView::navigate(const QString& address)
     QString html;
     if (read_html_file(url.toLocalFile(), &html)) {
         navigated_.clear();
-        page_->setHtml(html, url);
+        SharedEngine& e = shared_engine();
+        e.last_file_html = html;
+        e.last_file_url = url;
+        if (page_->shows_file(html, url)) {
+            // Already there (a kept view): finished, as a load would report it.
+            awaiting_start_ = false;
+            QTimer::singleShot(0, this, [this, gen = generation_] {
+                if (gen == generation_)
+                    on_load_finished();
+            });
+            return;
+        }
+        page_->show_file(html, url);
         return;
     }
+    page_->forget_file();
     page_->load(url);
 }
 
@@ -471,6 +527,7 @@ void WebBrowserView::write_page(const QString& html)
 {
     begin_page();
     const QByteArray utf8 = html.toUtf8();
+    page_->forget_file();
     if (inline_length(utf8) <= max_inline_page) {
         page_->setHtml(html, base_url_);
         return;

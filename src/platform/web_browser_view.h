@@ -64,7 +64,7 @@ private:
     bool loaded_ = false;        // a page has finished loading
     quint64 generation_ = 0;     // counts pages, so stale clicks are dropped
     QString click_tag_;          // console prefix of our click reports
-    QString link_tag_;           // console prefix of the link script's reports
+    bool awaiting_start_ = false;  // our load has not reported its start yet
     QMap<QString, std::function<void()>> handlers_;
     std::unique_ptr<QTemporaryDir> temp_dir_;
 };

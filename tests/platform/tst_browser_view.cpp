@@ -98,6 +98,8 @@ private slots:
     void navigated_page_keeps_its_characters_data();
     void navigated_page_keeps_its_characters();
     void next_view_takes_over_kept_page();
+    void kept_view_waits_on_the_last_file_data();
+    void kept_view_waits_on_the_last_file();
     void relative_picture_comes_from_data_folder_data();
     void relative_picture_comes_from_data_folder();
     void link_goes_to_document_opener_data();
@@ -371,6 +373,71 @@ void TestBrowserView::next_view_takes_over_kept_page()
     QCOMPARE(first_clicks, 0);
     QVERIFY(first_opener.opened.isEmpty());
     QCOMPARE(v.form_fields(2000).read, true);
+}
+
+// The blank page a question window starts from is already in the kept view,
+// so a new quiz's first navigation loads nothing; a changed file still loads.
+void TestBrowserView::kept_view_waits_on_the_last_file_data()
+{
+    QTest::addColumn<bool>("question_shown");
+    QTest::addColumn<bool>("file_changed");
+    QTest::newRow("closed on the file") << false << false;
+    QTest::newRow("closed on a question") << true << false;
+    QTest::newRow("file changed meanwhile") << true << true;
+}
+
+void TestBrowserView::kept_view_waits_on_the_last_file()
+{
+    QFETCH(bool, question_shown);
+    QFETCH(bool, file_changed);
+    const QString name = data_.filePath(QStringLiteral("start %1.htm").arg(QTest::currentDataTag()));
+    auto write_file = [&](const char* id) {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("<html><body><p id=\"") + id + "\">start</p></body></html>");
+    };
+    write_file("one");
+    FakeDocumentOpener opener;
+    {
+        ShownView first(&opener, data_.path());
+        QSignalSpy done(first.view.get(), &BrowserView::document_complete);
+        first.view->navigate(name);
+        QVERIFY(done.wait(kLoadWait));
+        if (question_shown)
+            QVERIFY(write_and_wait(*first.view, "<p id=\"question\">question</p>"));
+    }
+    QWebEngineView* kept = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* view = qobject_cast<QWebEngineView*>(w))
+            kept = view;
+    QVERIFY(kept);
+    QSignalSpy finished(kept->page(), &QWebEnginePage::loadFinished);
+    auto shows_start = [&] {
+        auto done = std::make_shared<bool>(false);
+        auto ok = std::make_shared<bool>(false);
+        kept->page()->runJavaScript("document.readyState == 'complete' && !!document.getElementById('one')",
+                                    [done, ok](const QVariant& r) { *done = true; *ok = r.toBool(); });
+        for (int i = 0; i < kLoadWait / 20 && !*done; ++i)
+            QTest::qWait(20);
+        return *ok;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shows_start(), kLoadWait);
+    if (question_shown)
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), kLoadWait);
+    if (file_changed)
+        write_file("two");
+
+    ShownView next(&opener, data_.path());
+    BrowserView& v = *next.view;
+    QSignalSpy started(kept->page(), &QWebEnginePage::loadStarted);
+    QSignalSpy done(&v, &BrowserView::document_complete);
+    v.navigate(name);
+    QCOMPARE(engine(v), kept);
+    QVERIFY(v.busy());
+    QVERIFY(done.wait(kLoadWait));
+    QVERIFY(!v.busy());
+    QCOMPARE(started.isEmpty(), !file_changed);
+    QVERIFY(v.has_element(file_changed ? "two" : "one"));
 }
 
 void TestBrowserView::relative_picture_comes_from_data_folder_data()
