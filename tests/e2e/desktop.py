@@ -36,8 +36,10 @@ class Desktop:
         for n in range(60 + os.getpid() % 300, 1000):
             if os.path.exists("/tmp/.X%d-lock" % n):
                 continue
-            proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # -noreset: by default the server resets when its last client
+            # leaves, and a program started just then cannot connect.
+            proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                                     "-noreset"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             time.sleep(0.5)
             if proc.poll() is None:
                 self.procs.append(proc)
@@ -60,7 +62,9 @@ class Desktop:
             if out:
                 return out[0]
             if self.program is not None and self.program.poll() is not None:
-                raise AssertionError("the program ended while waiting for %r" % title_regex)
+                said = self.program.stderr.read().decode(errors="replace")[-2000:] if self.program.stderr else ""
+                raise AssertionError("the program ended (exit status %s) while waiting for %r; it said:\n%s"
+                                     % (self.program.returncode, title_regex, said))
             time.sleep(0.2)
         raise AssertionError("no window titled %r" % title_regex)
 
