@@ -272,8 +272,6 @@ public:
         file_url_.clear();
         file_shown_ = false;
     }
-    const QString& file_html() const { return file_html_; }
-    const QUrl& file_url() const { return file_url_; }
     // The view that shows the page; null while the page waits for the next one.
     void set_owner(WebBrowserView* owner)
     {
