@@ -12,9 +12,11 @@ const QColor kBlue(0x2f, 0x6f, 0xd6);
 const QColor kPaleBlue(0xe4, 0xee, 0xfb);
 }  // namespace
 
-QPixmap welcome_background(const QSize& size)
+namespace {
+
+QImage background_image(const QSize& size)
 {
-    QPixmap pm(size);
+    QImage pm(size, QImage::Format_RGB32);
     pm.fill(Qt::white);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -68,9 +70,9 @@ QPixmap welcome_background(const QSize& size)
     return pm;
 }
 
-QPixmap button_face(const QString& caption, const QSize& size, bool down)
+QImage face_image(const QString& caption, const QSize& size, bool down)
 {
-    QPixmap pm(size);
+    QImage pm(size, QImage::Format_ARGB32_Premultiplied);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -93,6 +95,25 @@ QPixmap button_face(const QString& caption, const QSize& size, bool down)
     p.setPen(down ? Qt::white : kDeepBlue);
     p.drawText(r, Qt::AlignCenter, caption);
     return pm;
+}
+
+}  // namespace
+
+WelcomePictures paint_welcome_pictures(const QSize& window, const QSize& button, const QStringList& captions)
+{
+    WelcomePictures all;
+    all.background = background_image(window);
+    for (const QString& caption : captions) {
+        all.normal.push_back(face_image(caption, button, false));
+        all.down.push_back(face_image(caption, button, true));
+    }
+    return all;
+}
+
+std::future<WelcomePictures> paint_welcome_pictures_async(const QSize& window, const QSize& button,
+                                                          const QStringList& captions)
+{
+    return std::async(std::launch::async, paint_welcome_pictures, window, button, captions);
 }
 
 }  // namespace quoba

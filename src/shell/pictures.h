@@ -2,12 +2,23 @@
 // The start window's pictures, drawn here in the program's blue-and-white
 // look: the background and each picture button's normal and down faces.
 
-#include <QPixmap>
+#include <QImage>
 #include <QString>
+#include <QStringList>
+
+#include <future>
+#include <vector>
 
 namespace quoba {
 
-QPixmap welcome_background(const QSize& size);
-QPixmap button_face(const QString& caption, const QSize& size, bool down);
+// All of them, drawn into images (safe off the main thread): the start
+// window paints them while the loading window shows and the bank loads.
+struct WelcomePictures {
+    QImage background;
+    std::vector<QImage> normal, down;  // one per caption, in order
+};
+WelcomePictures paint_welcome_pictures(const QSize& window, const QSize& button, const QStringList& captions);
+std::future<WelcomePictures> paint_welcome_pictures_async(const QSize& window, const QSize& button,
+                                                          const QStringList& captions);
 
 }  // namespace quoba

@@ -25,6 +25,21 @@ const char* const kForm = "Welcome";
 const char* const kLoadLabel = "Welcome form load()";
 const char* const kActivateLabel = "Welcome form Activate()";
 const char* const kStartLabel = "start_quiz_click_sub()";
+
+void set_text_colour(QWidget* w, const QColor& colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    w->setPalette(p);
+}
+
+void set_bold(QWidget* w, bool underline = false)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    f.setUnderline(underline);
+    w->setFont(f);
+}
 }  // namespace
 
 // ---- PictureButton ---------------------------------------------------------
@@ -110,7 +125,6 @@ void Welcome::build_controls()
     image1_ = new ClickLabel(this);
     image1_->setObjectName("Image1");
     image1_->setGeometry(rect());
-    image1_->setPixmap(welcome_background(size()));
     image1_->setMouseTracking(true);
     connect(image1_, &ClickLabel::mouse_moved, this, &Welcome::restore_button_pictures);
 
@@ -131,7 +145,7 @@ void Welcome::build_controls()
     title_font.setPointSize(18);
     title_font.setBold(true);
     test_name_->setFont(title_font);
-    test_name_->setStyleSheet(QString("color: %1").arg(blue.name()));
+    set_text_colour(test_name_, blue);
     description_ = label("txtTestDescription", twips_rect(2900, 2950, 6000, 600));
     written_by_ = label("lblLabels_2", twips_rect(2900, 3650, 6000, 255));
     written_by_->setText("Written by");
@@ -140,28 +154,30 @@ void Welcome::build_controls()
     release_label_ = label("Label5", twips_rect(7700, 150, 1300, 255), Qt::AlignRight | Qt::AlignVCenter);
     release_label_->setText("Release");
     release_ = label("lRelease", twips_rect(7700, 420, 1300, 255), Qt::AlignRight | Qt::AlignVCenter);
-    for (QLabel* l : {release_label_, release_})
-        l->setStyleSheet("color: white; font-weight: bold");
+    for (QLabel* l : {release_label_, release_}) {
+        set_text_colour(l, Qt::white);
+        set_bold(l);
+    }
 
     auto button = [this](const char* name, const QString& caption, int top) {
         auto* b = new PictureButton(caption, this);
         b->setObjectName(name);
         b->setGeometry(twips_rect(485, top, 2055, 495));
-        b->set_normal_picture(button_face(caption, b->size(), false));
-        b->set_down_picture(button_face(caption, b->size(), true));
         return b;
     };
     start_ = button("cmd_start_real", "Start", 2600);
     help_ = button("help_command", "Help", 3300);
     about_ = button("About", "About", 4000);
     exit_ = button("Command1", "Exit", 4700);
+    pictures_ = paint_welcome_pictures_async(size(), start_->size(), {"Start", "Help", "About", "Exit"});
 
     auto link = [this](const char* name, const QString& caption, const QRect& r) {
         auto* l = new ClickLabel(caption, this);
         l->setObjectName(name);
         l->setGeometry(r);
         l->setTextFormat(Qt::PlainText);
-        l->setStyleSheet("color: #1040c0; font-weight: bold; text-decoration: underline");
+        set_text_colour(l, QColor(0x10, 0x40, 0xc0));
+        set_bold(l, true);
         l->setCursor(Qt::PointingHandCursor);
         return l;
     };
@@ -182,6 +198,26 @@ void Welcome::build_controls()
     connect(eula_, &ClickLabel::clicked, this, &Welcome::eula_click);
     connect(guarantee_, &ClickLabel::clicked, this, &Welcome::guarantee_click);
     connect(feedback_, &ClickLabel::clicked, this, &Welcome::feedback_click);
+}
+
+// The pictures, once painted; the window never shows without them.
+void Welcome::put_pictures()
+{
+    if (!pictures_.valid())
+        return;
+    const WelcomePictures all = pictures_.get();
+    image1_->setPixmap(QPixmap::fromImage(all.background));
+    PictureButton* const buttons[] = {start_, help_, about_, exit_};
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        buttons[i]->set_normal_picture(QPixmap::fromImage(all.normal[i]));
+        buttons[i]->set_down_picture(QPixmap::fromImage(all.down[i]));
+    }
+}
+
+void Welcome::showEvent(QShowEvent* e)
+{
+    put_pictures();
+    QWidget::showEvent(e);
 }
 
 bool Welcome::trapped(const std::function<void()>& step)
@@ -259,6 +295,7 @@ bool Welcome::load()
         }
     });
     trapped([&] {
+        put_pictures();
         for (PictureButton* b : {start_, help_, about_, exit_})
             b->set_disabled_picture(b->normal_picture());
     });

@@ -2,10 +2,14 @@
 // The start window: names the loaded test and leads to a quiz, help, the
 // about box, the agreement text and feedback.
 
+#include "shell/pictures.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
+
+#include <future>
 
 namespace quoba {
 
@@ -79,9 +83,11 @@ public:
 protected:
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void build_controls();
+    void put_pictures();
     void set_up_feedback_link();
     void restore_button_pictures();
     bool trapped(const std::function<void()>& step);
@@ -105,6 +111,7 @@ private:
     ClickLabel* eula_ = nullptr;
     ClickLabel* feedback_ = nullptr;
     ClickLabel* guarantee_ = nullptr;
+    std::future<WelcomePictures> pictures_;  // painted on a thread until put in place
 };
 
 }  // namespace quoba

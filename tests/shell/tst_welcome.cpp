@@ -360,6 +360,8 @@ private slots:
         auto* start = run.control<PictureButton>("cmd_start_real");
         auto* help = run.control<PictureButton>("help_command");
         QVERIFY(!start->disabled_picture().isNull());
+        QCOMPARE(start->down_picture().size(), start->size());
+        QCOMPARE(run.control<QLabel>("Image1")->pixmap().size(), run.control("Image1")->size());
         QTest::mouseMove(start, start->rect().center());
         QTest::mouseMove(help, help->rect().center());
         QVERIFY(start->showing_down());
