@@ -98,6 +98,8 @@ private slots:
     void navigated_page_keeps_its_characters_data();
     void navigated_page_keeps_its_characters();
     void next_view_takes_over_kept_page();
+    void kept_view_taken_while_loading_data();
+    void kept_view_taken_while_loading();
     void kept_view_waits_on_the_last_file_data();
     void kept_view_waits_on_the_last_file();
     void relative_picture_comes_from_data_folder_data();
@@ -373,6 +375,40 @@ void TestBrowserView::next_view_takes_over_kept_page()
     QCOMPARE(first_clicks, 0);
     QVERIFY(first_opener.opened.isEmpty());
     QCOMPARE(v.form_fields(2000).read, true);
+}
+
+// A quiz that starts while the kept view is still loading the blank page
+// gets its pages all the same.
+void TestBrowserView::kept_view_taken_while_loading_data()
+{
+    QTest::addColumn<bool>("navigate_first");
+    QTest::newRow("navigates to the blank page") << true;
+    QTest::newRow("writes a page") << false;
+}
+
+void TestBrowserView::kept_view_taken_while_loading()
+{
+    QFETCH(bool, navigate_first);
+    const QString name = data_.filePath("blank.htm");
+    FakeDocumentOpener opener;
+    {
+        ShownView first(&opener, data_.path());
+        QSignalSpy done(first.view.get(), &BrowserView::document_complete);
+        first.view->navigate(name);
+        QVERIFY(done.wait(kLoadWait));
+        QVERIFY(write_and_wait(*first.view, "<p>question</p>"));
+    }
+    ShownView next(&opener, data_.path());
+    BrowserView& v = *next.view;
+    if (navigate_first) {
+        QSignalSpy done(&v, &BrowserView::document_complete);
+        v.navigate(name);
+        QVERIFY(done.wait(kLoadWait));
+        QVERIFY(!v.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(js(v, "!!document.getElementById('marker')").toBool(), kLoadWait);
+    }
+    QVERIFY(write_and_wait(v, "<p id=\"next\">next</p>"));
+    QTRY_VERIFY_WITH_TIMEOUT(js(v, "!!document.getElementById('next')").toBool(), kLoadWait);
 }
 
 // The blank page a question window starts from is already in the kept view,
