@@ -97,8 +97,6 @@ QImage face_image(const QString& caption, const QSize& size, bool down)
     return pm;
 }
 
-}  // namespace
-
 WelcomePictures paint_welcome_pictures(const QSize& window, const QSize& button, const QStringList& captions)
 {
     WelcomePictures all;
@@ -109,6 +107,8 @@ WelcomePictures paint_welcome_pictures(const QSize& window, const QSize& button,
     }
     return all;
 }
+
+}  // namespace
 
 std::future<WelcomePictures> paint_welcome_pictures_async(const QSize& window, const QSize& button,
                                                           const QStringList& captions)

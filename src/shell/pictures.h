@@ -17,7 +17,6 @@ struct WelcomePictures {
     QImage background;
     std::vector<QImage> normal, down;  // one per caption, in order
 };
-WelcomePictures paint_welcome_pictures(const QSize& window, const QSize& button, const QStringList& captions);
 std::future<WelcomePictures> paint_welcome_pictures_async(const QSize& window, const QSize& button,
                                                           const QStringList& captions);
 

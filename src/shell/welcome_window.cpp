@@ -169,7 +169,10 @@ void Welcome::build_controls()
     help_ = button("help_command", "Help", 3300);
     about_ = button("About", "About", 4000);
     exit_ = button("Command1", "Exit", 4700);
-    pictures_ = paint_welcome_pictures_async(size(), start_->size(), {"Start", "Help", "About", "Exit"});
+    QStringList captions;
+    for (const PictureButton* b : {start_, help_, about_, exit_})
+        captions << b->accessibleName();
+    pictures_ = paint_welcome_pictures_async(size(), start_->size(), captions);
 
     auto link = [this](const char* name, const QString& caption, const QRect& r) {
         auto* l = new ClickLabel(caption, this);
