@@ -147,10 +147,16 @@ QString canonical_folder(const QString& folder)
     return real.endsWith('/') ? real : real + '/';
 }
 
-// Runs in its own script world, out of the page's reach: only a real click
-// on a link (one the page did not handle itself) is reported; the page never
-// follows it.
+// Runs in the page's own world before any of the page's script (a world of
+// its own costs every page a few ms). Only a real click on a link (one the
+// page did not handle itself) is reported, and the page never follows it.
+// Script cannot click for the user (isTrusted), and the report goes out
+// through the console function taken before the page could replace it,
+// with a tag the page never sees. Where a click lands is the page's to
+// choose in any world: it draws the links.
 const char* link_script = R"JS((function (tag) {
+  'use strict';
+  var report = console.log.bind(console);
   window.addEventListener('click', function (e) {
     if (!e.isTrusted || e.defaultPrevented) return;
     var n = e.target;
@@ -158,7 +164,7 @@ const char* link_script = R"JS((function (tag) {
       n = n.parentNode;
     if (!n) return;
     e.preventDefault();
-    console.log(tag + n.href);
+    report(tag + n.href);
   }, false);
 })(%1);)JS";
 
@@ -238,13 +244,12 @@ public:
           link_tag_(QStringLiteral("quoba-link:%1:").arg(QRandomGenerator::global()->generate64(), 16, 16, QChar('0')))
     {
         setUrlRequestInterceptor(guard_);
-        // Our link script, in the page's own world. It stays with the page
-        // from one owner to the next: changed while a kept page was still
-        // loading, it could miss the next document. The owner decides where
-        // a reported link goes.
+        // Our link script. It stays with the page from one owner to the
+        // next: changed while a kept page was still loading, it could miss
+        // the next document. The owner decides where a reported link goes.
         QWebEngineScript links;
         links.setName(QStringLiteral("quoba-links"));
-        links.setWorldId(QWebEngineScript::ApplicationWorld);
+        links.setWorldId(QWebEngineScript::MainWorld);
         links.setInjectionPoint(QWebEngineScript::DocumentCreation);
         links.setRunsOnSubFrames(true);
         links.setSourceCode(QString::fromLatin1(link_script).arg(js_string(link_tag_)));

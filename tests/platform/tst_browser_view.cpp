@@ -605,6 +605,13 @@ void TestBrowserView::page_cannot_leave_or_open_data()
         << false;
     QTest::newRow("script on a click")
         << R"x(<button id="go" style="height:50px" onclick="location.href='mailto:x@example.invalid'">go</button>)x" << true;
+    // The user's click on a link no one may open: a page that has replaced
+    // the console must not turn its report into one for another address.
+    QTest::newRow("page replaces the console")
+        << R"x(<a id="go" style="display:block;height:50px" href="ftp://example.invalid/f">go</a><script>
+var log = console.log;
+console.log = function (m) { log.call(console, String(m).replace('ftp://example.invalid/f', 'http://example.invalid/e')); };
+</script>)x" << true;
     QTest::newRow("meta refresh") << R"(<meta http-equiv="refresh" content="0; url=other.htm">)" << false;
     QTest::newRow("form sent by script")
         << R"(<form id="f" action="other.htm"></form><script>setTimeout(function(){f.submit();}, 10);</script>)" << false;
