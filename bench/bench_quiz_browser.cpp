@@ -342,6 +342,9 @@ void settle(int ms)
 }
 
 constexpr int kSettleMs = 1500;
+// A student's pause between two quizzes (results, start window, quiz set-up)
+// takes seconds; a third of one is enough here.
+constexpr int kBetweenQuizzesMs = 300;
 
 // A bare view showing the page, in this (child) process: the memory floor.
 int memory_floor_main(int argc, char** argv)
@@ -442,7 +445,8 @@ int memory_main(int argc, char** argv)
         w->next_button()->click();
         ++steps;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (!program.window()) {  // the quiz ended: the next one
+        if (!program.window()) {  // the quiz ended: the next one, after a student's pause
+            settle(kBetweenQuizzesMs);
             w = start();
             ++steps;
         }
@@ -496,6 +500,7 @@ int memory_main(int argc, char** argv)
         return fail("a quiz did not start");
     w->end_and_grade_click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle(kBetweenQuizzesMs);
     w = start();
     if (!w)
         return fail("the last quiz did not start");
@@ -599,9 +604,7 @@ int main(int argc, char** argv)
     // second quiz gets one, and its floor is a fresh bare view.
     std::vector<double> warm, warm_floor, warm_priming, warm_write;
     for (int i = 0; i < kWarmStarts; ++i) {
-        // A student's pause between two quizzes (results, start window,
-        // quiz setup) takes seconds; a third of one is enough here.
-        settle(300);
+        settle(kBetweenQuizzesMs);
         warm.push_back(program->start_quiz());
         quest* again = program->window();
         if (!again || again->windowTitle() != QLatin1String(kFirstTitle) || program->last_view->busy())
@@ -620,6 +623,9 @@ int main(int argc, char** argv)
     rows.push_back({"Next -> next page complete, median", median(next), median(next_floor)});
     rows.push_back({"Next -> next page complete, 95th percentile", percentile(next, 95), percentile(next_floor, 95)});
     rows.push_back({"Start Quiz -> first page complete, cold", cold, cold_bare});
+    // The first of them follows the whole quiz, whose page process the kept
+    // view has replaced in the pause.
+    rows.push_back({"Start Quiz -> first page complete, right after the long quiz", warm.front(), warm_floor.front()});
     rows.push_back({QString("Start Quiz -> first page complete, warm (median of %1)").arg(kWarmStarts),
                     median(warm), median(warm_floor)});
     print_table(rows);

@@ -254,7 +254,10 @@ public:
         links.setRunsOnSubFrames(true);
         links.setSourceCode(QString::fromLatin1(link_script).arg(js_string(link_tag_)));
         scripts().insert(links);
-        connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) { file_shown_ = ok && !file_url_.isEmpty(); });
+        connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+            file_shown_ = ok && !file_url_.isEmpty();
+            ++loads_;
+        });
     }
 
     // An HTML file written into the page. Asking for the same file with the
@@ -277,6 +280,8 @@ public:
         file_url_.clear();
         file_shown_ = false;
     }
+    // Loads finished in this page (and so, at most, in its page process).
+    int loads() const { return loads_; }
     // The view that shows the page; null while the page waits for the next one.
     void set_owner(WebBrowserView* owner)
     {
@@ -322,6 +327,7 @@ private:
     QString file_html_;
     QUrl file_url_;
     bool file_shown_ = false;
+    int loads_ = 0;
 };
 
 namespace {
@@ -340,6 +346,11 @@ struct SharedEngine {
     // so the next window's first navigation has nothing left to load.
     QString last_file_html;
     QUrl last_file_url;
+    // The last page written, and the page being made ready to replace the
+    // kept view's page (see renew_spare_page).
+    QString last_written_html;
+    QUrl last_written_base;
+    QuobaWebPage* fresh = nullptr;
 };
 
 // A closed view frees its engine's objects over the next moments; the C
@@ -364,6 +375,61 @@ SharedEngine& shared_engine()
     return engine;
 }
 
+// `later` from inside the page's own signals.
+void drop_fresh_page(bool later = false)
+{
+    SharedEngine& e = shared_engine();
+    if (e.fresh && later)
+        e.fresh->deleteLater();
+    else
+        delete e.fresh;
+    e.fresh = nullptr;
+}
+
+// A page process keeps what its pages leave behind (script and document
+// heaps, caches) for reuse: after a quiz of many pages it holds tens of MB
+// more than at its first. So the kept view of a long quiz gets a new page,
+// and with it a new process, made ready out of sight while the student is
+// between quizzes: it lays out the last page written once (so the next
+// quiz's first page finds its fonts and code warm), then the blank page,
+// and only then takes the old page's place. A quiz that starts before that
+// keeps the old page.
+constexpr int kLoadsBeforeRenewal = 20;
+
+void renew_spare_page(QWebEngineProfile* profile)
+{
+    SharedEngine& e = shared_engine();
+    auto* old = e.spare ? static_cast<QuobaWebPage*>(e.spare->page()) : nullptr;
+    if (!old || e.fresh || old->loads() < kLoadsBeforeRenewal || e.last_written_html.isEmpty()
+        || e.last_file_url.isEmpty())
+        return;
+    auto* fresh = new QuobaWebPage(profile, nullptr);
+    e.fresh = fresh;
+    QObject::connect(fresh, &QWebEnginePage::loadFinished, fresh, [fresh](bool) {
+        SharedEngine& e = shared_engine();
+        if (e.fresh != fresh)
+            return;
+        if (!fresh->shows_file(e.last_file_html, e.last_file_url)) {
+            if (fresh->loads() == 1)
+                fresh->show_file(e.last_file_html, e.last_file_url);
+            else
+                drop_fresh_page(true);  // the blank page did not load
+            return;
+        }
+        if (!e.spare) {
+            drop_fresh_page(true);
+            return;
+        }
+        e.fresh = nullptr;
+        QPointer<QWebEnginePage> worn = e.spare->page();
+        fresh->setParent(e.spare);
+        e.spare->setPage(fresh);
+        delete worn.data();  // unless the view already did
+        give_back_freed_memory_soon();
+    });
+    fresh->setHtml(e.last_written_html, e.last_written_base);
+}
+
 QWebEngineProfile* shared_profile()
 {
     SharedEngine& e = shared_engine();
@@ -383,6 +449,8 @@ QWebEngineProfile* shared_profile()
     // the process, as its profile then does.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, e.profile, [] {
         SharedEngine& e = shared_engine();
+        delete e.fresh;
+        e.fresh = nullptr;
         delete e.spare;
         e.spare = nullptr;
     });
@@ -390,6 +458,7 @@ QWebEngineProfile* shared_profile()
     // profile goes before the engine, once no page needs it.
     qAddPostRoutine([] {
         SharedEngine& e = shared_engine();
+        drop_fresh_page();
         if (e.spare || e.open_views > 0)
             return;
         delete e.profile;
@@ -431,6 +500,7 @@ WebBrowserView::~WebBrowserView()
         view_->hide();
         view_->setParent(nullptr);
         e.spare = view_;
+        renew_spare_page(e.profile);
     }
     view_ = nullptr;
     page_ = nullptr;
@@ -445,6 +515,7 @@ void WebBrowserView::ensure_engine()
     QWebEngineProfile* profile = shared_profile();
     SharedEngine& e = shared_engine();
     if (e.spare) {
+        drop_fresh_page();
         view_ = e.spare;
         e.spare = nullptr;
         view_->setParent(this);
@@ -532,6 +603,9 @@ void WebBrowserView::write_page(const QString& html)
     const QByteArray utf8 = html.toUtf8();
     page_->forget_file();
     if (inline_length(utf8) <= max_inline_page) {
+        SharedEngine& e = shared_engine();
+        e.last_written_html = html;
+        e.last_written_base = base_url_;
         page_->setHtml(html, base_url_);
         return;
     }

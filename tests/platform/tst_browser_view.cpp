@@ -102,6 +102,8 @@ private slots:
     void kept_view_taken_while_loading();
     void kept_view_waits_on_the_last_file_data();
     void kept_view_waits_on_the_last_file();
+    void kept_view_renewed_after_a_long_quiz_data();
+    void kept_view_renewed_after_a_long_quiz();
     void relative_picture_comes_from_data_folder_data();
     void relative_picture_comes_from_data_folder();
     void link_goes_to_document_opener_data();
@@ -409,6 +411,66 @@ void TestBrowserView::kept_view_taken_while_loading()
     }
     QVERIFY(write_and_wait(v, "<p id=\"next\">next</p>"));
     QTRY_VERIFY_WITH_TIMEOUT(js(v, "!!document.getElementById('next')").toBool(), kLoadWait);
+}
+
+// The kept view of a long quiz gets a new page process while it waits; the
+// next quiz works on it as on the old one. A quiz that starts at once keeps
+// the old process.
+void TestBrowserView::kept_view_renewed_after_a_long_quiz_data()
+{
+    QTest::addColumn<bool>("pause");
+    QTest::newRow("after a pause") << true;
+    QTest::newRow("at once") << false;
+}
+
+void TestBrowserView::kept_view_renewed_after_a_long_quiz()
+{
+    QFETCH(bool, pause);
+    const QString name = data_.filePath("blank.htm");
+    auto kept_process = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* view = qobject_cast<QWebEngineView*>(w); view && !view->isVisible())
+                return view->page()->renderProcessPid();
+        return qint64(0);
+    };
+    FakeDocumentOpener opener;
+    qint64 worn = 0;
+    {
+        ShownView quiz(&opener, data_.path());
+        QSignalSpy done(quiz.view.get(), &BrowserView::document_complete);
+        quiz.view->navigate(name);
+        QVERIFY(done.wait(kLoadWait));
+        for (int i = 1; i <= 30; ++i)
+            QVERIFY(write_and_wait(*quiz.view, QStringLiteral("<p id=\"q%1\">question %1</p>").arg(i)));
+        worn = engine(*quiz.view)->page()->renderProcessPid();
+        QVERIFY(worn > 0);
+    }
+    if (pause)
+        QTRY_VERIFY_WITH_TIMEOUT(kept_process() != worn && kept_process() > 0, kLoadWait);
+
+    ShownView next(&opener, data_.path());
+    BrowserView& v = *next.view;
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QSignalSpy done(&v, &BrowserView::document_complete);
+    v.navigate(name);
+    QVERIFY(done.wait(kLoadWait));
+    QVERIFY(v.has_element("marker"));
+    QCOMPARE(engine(v)->page()->renderProcessPid() != worn, pause);
+    // Links, click handlers, pictures and files as on any page.
+    QVERIFY(write_and_wait(v, "<a id=\"go\" style=\"display:block;height:50px\" href=\"http://example.invalid/r\">go</a>"
+                              "<div id=\"sync\" style=\"height:50px\">s</div><img id=\"in\" src=\"pic.png\">"
+                              "<img id=\"out\" src=\"" + QUrl::fromLocalFile(outside_.filePath("secret.png")).toString() + "\">"));
+    int synced = 0;
+    v.set_click_handler("sync", [&] { ++synced; });
+    click(v, "go");
+    QTRY_COMPARE_WITH_TIMEOUT(opener.opened.size(), 1, kLoadWait);
+    QCOMPARE(opener.opened[0].target, QString("http://example.invalid/r"));
+    click(v, "sync");
+    QTRY_COMPARE_WITH_TIMEOUT(synced, 1, kLoadWait);
+    QTRY_VERIFY_WITH_TIMEOUT(js(v, "document.getElementById('in').complete && document.getElementById('out').complete").toBool(),
+                             kLoadWait);
+    QCOMPARE(js(v, "document.getElementById('in').naturalWidth").toInt(), 3);
+    QCOMPARE(js(v, "document.getElementById('out').naturalWidth").toInt(), 0);
 }
 
 // The blank page a question window starts from is already in the kept view,
