@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -509,19 +510,27 @@ void TestBrowserView::kept_view_waits_on_the_last_file()
         if (auto* view = qobject_cast<QWebEngineView*>(w))
             kept = view;
     QVERIFY(kept);
+    // After a long run of tests the kept view may get a new page while it
+    // waits, once that page shows the file: what counts is the page it has.
+    const QPointer<QWebEnginePage> closed_with = kept->page();
     QSignalSpy finished(kept->page(), &QWebEnginePage::loadFinished);
     auto shows_start = [&] {
-        auto done = std::make_shared<bool>(false);
-        auto ok = std::make_shared<bool>(false);
-        kept->page()->runJavaScript("document.readyState == 'complete' && !!document.getElementById('one')",
-                                    [done, ok](const QVariant& r) { *done = true; *ok = r.toBool(); });
-        for (int i = 0; i < kLoadWait / 20 && !*done; ++i)
-            QTest::qWait(20);
-        return *ok;
+        for (int tries = 0; tries < 3; ++tries) {
+            const QPointer<QWebEnginePage> page = kept->page();
+            auto done = std::make_shared<bool>(false);
+            auto ok = std::make_shared<bool>(false);
+            page->runJavaScript("document.readyState == 'complete' && !!document.getElementById('one')",
+                                [done, ok](const QVariant& r) { *done = true; *ok = r.toBool(); });
+            for (int i = 0; i < kLoadWait / 20 && !*done; ++i)
+                QTest::qWait(20);
+            if (page && page == kept->page())
+                return *ok;
+        }
+        return false;
     };
     QTRY_VERIFY_WITH_TIMEOUT(shows_start(), kLoadWait);
     if (question_shown)
-        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), kLoadWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || kept->page() != closed_with, kLoadWait);
     if (file_changed)
         write_file("two");
 
