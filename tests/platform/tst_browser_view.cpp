@@ -28,11 +28,11 @@ constexpr int kLoadWait = 30000;
 QWebEngineView* engine(BrowserView& v) { return v.findChild<QWebEngineView*>(); }
 
 // Runs script on the page, for the test's own look at the document.
-QVariant js(BrowserView& v, const QString& script)
+QVariant js(QWebEnginePage* page, const QString& script)
 {
     auto done = std::make_shared<bool>(false);
     auto result = std::make_shared<QVariant>();
-    engine(v)->page()->runJavaScript(script, [done, result](const QVariant& r) {
+    page->runJavaScript(script, [done, result](const QVariant& r) {
         *result = r;
         *done = true;
     });
@@ -40,6 +40,8 @@ QVariant js(BrowserView& v, const QString& script)
         QTest::qWait(20);
     return *result;
 }
+
+QVariant js(BrowserView& v, const QString& script) { return js(engine(v)->page(), script); }
 
 bool write_and_wait(BrowserView& v, const QString& html)
 {
@@ -517,14 +519,9 @@ void TestBrowserView::kept_view_waits_on_the_last_file()
     auto shows_start = [&] {
         for (int tries = 0; tries < 3; ++tries) {
             const QPointer<QWebEnginePage> page = kept->page();
-            auto done = std::make_shared<bool>(false);
-            auto ok = std::make_shared<bool>(false);
-            page->runJavaScript("document.readyState == 'complete' && !!document.getElementById('one')",
-                                [done, ok](const QVariant& r) { *done = true; *ok = r.toBool(); });
-            for (int i = 0; i < kLoadWait / 20 && !*done; ++i)
-                QTest::qWait(20);
+            const bool ok = js(page, "document.readyState == 'complete' && !!document.getElementById('one')").toBool();
             if (page && page == kept->page())
-                return *ok;
+                return ok;
         }
         return false;
     };
