@@ -36,6 +36,15 @@ def sh(*args, **kw):
     return done.stdout
 
 
+# Another install (unattended upgrades, a second test run) may hold the
+# package manager's lock: wait for it rather than fail.
+LOCK_WAIT = ["-o", "DPkg::Lock::Timeout=300"]
+
+
+def apt_get(*args, **kw):
+    return sh("apt-get", *LOCK_WAIT, *args, env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"), **kw)
+
+
 def installed():
     done = subprocess.run(["dpkg-query", "-W", "-f=${Status}", PACKAGE], capture_output=True, text=True)
     return done.returncode == 0 and "install ok installed" in done.stdout
@@ -103,8 +112,7 @@ def test(d, build_dir):
     debs = glob.glob(os.path.join(out, PACKAGE + "_*.deb"))
     assert len(debs) == 1, os.listdir(out)
 
-    sh("apt-get", "install", "-y", "-q", "./" + os.path.basename(debs[0]), cwd=out,
-       env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+    apt_get("install", "-y", "-q", "./" + os.path.basename(debs[0]), cwd=out)
     assert installed()
     missing = [p for p in INSTALLED if not os.path.lexists(p)]
     assert not missing, missing
@@ -138,7 +146,7 @@ def test(d, build_dir):
                   and not os.path.join(d.work, p).startswith(student.working + os.sep)]
         assert not strays, strays
 
-    sh("apt-get", "remove", "-y", "-q", PACKAGE, env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+    apt_get("remove", "-y", "-q", PACKAGE)
     assert not installed()
     left = [p for p in INSTALLED if os.path.lexists(p)]
     assert not left and not os.path.exists(PROGRAM_FOLDER), left
@@ -166,7 +174,8 @@ def main(program_dir):
         d.close()
         # Never leave the package behind, whatever happened above.
         if installed():
-            subprocess.run(["dpkg", "--purge", PACKAGE], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            subprocess.run(["apt-get", *LOCK_WAIT, "purge", "-y", "-q", PACKAGE], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
 
 
 if __name__ == "__main__":
