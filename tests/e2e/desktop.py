@@ -208,6 +208,11 @@ def run(test, program_dir):
         desktop.close()
 
 
+def pyatspi_registry():
+    import pyatspi
+    return pyatspi.Registry
+
+
 class ScreenReader:
     """What a screen reader sees of the program (needs a session bus)."""
 
@@ -255,6 +260,35 @@ class ScreenReader:
                         stack.extend(c for c in node if c is not None)
                     except Exception:
                         pass
+        return None
+
+    def nodes(self, window_title):
+        """Every accessible object of the program's window with this title."""
+        desk = pyatspi_registry().getDesktop(0)
+        found = []
+        for app in desk:
+            for win in app or []:
+                if win is None or win.name != window_title:
+                    continue
+                stack = [win]
+                while stack:
+                    node = stack.pop()
+                    try:
+                        found.append(node)
+                        stack.extend(c for c in node if c is not None)
+                    except Exception:
+                        pass
+        return found
+
+    def focused(self, window_title):
+        """(role, name) of the object that has the keyboard focus, or None."""
+        import pyatspi
+        for node in self.nodes(window_title):
+            try:
+                if node.getState().contains(pyatspi.STATE_FOCUSED):
+                    return node.getRoleName(), node.name
+            except Exception:
+                pass
         return None
 
     def center(self, window_title, role, name):
