@@ -563,7 +563,7 @@ void pick_a_quiz::load()
         state_.use_radio_buttons = yes ? -1 : 0;
     });
     step([&] {
-        show_count(state_.part_length);
+        show_count(chosen_option(), state_.part_length);
         howmany_->setText(QString::number(state_.total_questions));
     });
     if (marker == QLatin1String(keys::kSavedValue)) {
@@ -628,13 +628,13 @@ void pick_a_quiz::which_quiz_click(int index)
     command1_->setText(caption);
     // Alt+S starts whatever the caption: "Final Exam" has no "S" to mark.
     command1_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
-    show_count(offered_count(state_, index));
+    show_count(index, offered_count(state_, index));
 }
 
-void pick_a_quiz::show_count(int count)
+void pick_a_quiz::show_count(int option, int count)
 {
-    // The arrows stop at 1 and at what the chosen quiz offers.
-    howmanyq_->setRange(1, std::max(1, int(offered_count(state_, chosen_option()))));
+    // The arrows stop at 1 and at what the quiz offers.
+    howmanyq_->setRange(1, std::max(1, int(offered_count(state_, option))));
     howmanyq_->setValue(count);
 }
 

@@ -96,7 +96,8 @@ private:
     void build_saver_tab(QWidget* tab);
     void build_menus();
     void fit_category_lists();
-    void show_count(int count);
+    // "Ask N Questions" for quiz option `option`.
+    void show_count(int option, int count);
     void upgrade_answer(bool succeeded, const QByteArray& body);
     void apply_option_locks(bool at_load);
     bool trapped(const char* procedure, const std::function<void()>& step);
