@@ -9,6 +9,7 @@
 #include "shell/welcome_window.h"
 
 #include <QLabel>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -78,7 +79,7 @@ struct Run {
 bool shows_photoshop(const Run& run)
 {
     const pick_a_quiz* w = run.setup();
-    return w && w->isVisible() && w->findChild<QLabel*>("howmanyq")->text() == "61"
+    return w && w->isVisible() && w->findChild<QSpinBox*>("howmanyq")->value() == 61
            && w->findChild<QLabel*>("howmany")->text() == "246";
 }
 

@@ -30,8 +30,9 @@ MessageResult QtDialogs::message(const QString& text, MessageButtons buttons, co
         box.setDefaultButton(QMessageBox::Ok);
         return box.exec() == QMessageBox::Ok ? MessageResult::Ok : MessageResult::Cancel;
     case MessageButtons::YesNo:
+    case MessageButtons::YesNoDefaultNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(buttons == MessageButtons::YesNo ? QMessageBox::Yes : QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? MessageResult::Yes : MessageResult::No;
     }
     return MessageResult::Ok;

@@ -9,7 +9,9 @@ namespace quoba {
 
 inline constexpr const char* kProgramTitle = "Quoba Tests";
 
-enum class MessageButtons { Ok, OkCancel, YesNo };
+// YesNo takes Yes as its default button, YesNoDefaultNo takes No (for a
+// question whose Yes destroys something).
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoDefaultNo };
 enum class MessageResult { Ok, Cancel, Yes, No };
 
 class Dialogs {

@@ -1,7 +1,11 @@
 #include "platform/document_opener.h"
 
+#include "platform/dialogs.h"
+#include "platform/services.h"
+
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace quoba {
@@ -25,10 +29,37 @@ QUrl document_url(const QString& target, const QString& current_folder)
     return QUrl::fromLocalFile(QDir::cleanPath(QDir(current_folder).absoluteFilePath(QDir::fromNativeSeparators(t))));
 }
 
-void DesktopDocumentOpener::open_document(QWidget*, const QString& target, ShowMode)
+bool DesktopDocumentOpener::open_document(QWidget*, const QString& target, ShowMode)
 {
     // The desktop decides how its handler shows the document.
-    QDesktopServices::openUrl(document_url(target, QDir::currentPath()));
+    return QDesktopServices::openUrl(document_url(target, QDir::currentPath()));
+}
+
+QString missing_document_message(const QString& path)
+{
+    return QStringLiteral("Cannot open %1: the file is missing.  Reinstall Quoba Tests to restore it.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString unopened_document_message(const QString& path)
+{
+    return QStringLiteral("Cannot open %1: this computer has no program set up to show it.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+bool open_shipped_document(const Services& services, QWidget* owner, const QString& name, ShowMode mode)
+{
+    const QString path =
+        QDir::cleanPath(QDir(services.program_folder).absoluteFilePath(QDir::fromNativeSeparators(name)));
+    if (!QFileInfo(path).isFile()) {
+        services.dialogs->message(missing_document_message(path));
+        return false;
+    }
+    if (!services.opener->open_document(owner, path, mode)) {
+        services.dialogs->message(unopened_document_message(path));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace quoba

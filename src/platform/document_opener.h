@@ -1,6 +1,6 @@
 #pragma once
 // Hands a file, folder, "file:///" address, web address or "mailto:" link to
-// the desktop's handler. Never goes through a shell; reports nothing.
+// the desktop's handler. Never goes through a shell.
 
 #include <QString>
 #include <QUrl>
@@ -8,6 +8,8 @@
 class QWidget;
 
 namespace quoba {
+
+struct Services;
 
 enum class ShowMode { Normal = 1, Maximized = 3 };
 
@@ -19,12 +21,23 @@ QUrl document_url(const QString& target, const QString& current_folder);
 class DocumentOpener {
 public:
     virtual ~DocumentOpener() = default;
-    virtual void open_document(QWidget* owner, const QString& target, ShowMode mode) = 0;
+    // False when the desktop could not hand the document on.
+    virtual bool open_document(QWidget* owner, const QString& target, ShowMode mode) = 0;
 };
 
 class DesktopDocumentOpener : public DocumentOpener {
 public:
-    void open_document(QWidget* owner, const QString& target, ShowMode mode) override;
+    bool open_document(QWidget* owner, const QString& target, ShowMode mode) override;
 };
+
+// A file shipped beside the program (help, agreement, a bank's pictures):
+// a relative name resolves against the program folder, never the current
+// one. A missing file or a desktop that cannot open it is told to the user.
+// True when the document was handed on.
+bool open_shipped_document(const Services& services, QWidget* owner, const QString& name, ShowMode mode);
+
+// The messages of open_shipped_document for the file at `path`.
+QString missing_document_message(const QString& path);
+QString unopened_document_message(const QString& path);
 
 }  // namespace quoba

@@ -711,18 +711,19 @@ void quest::change_the_font(int) {}
 
 // ---- exhibits, diagrams, clue ------------------------------------------------------
 
-void open_clicked_exhibit(QWidget* owner, const AppState& state, DocumentOpener& opener, const QString& which_clicked)
+void open_clicked_exhibit(QWidget* owner, const AppState& state, const Services& services, const QString& which_clicked)
 {
     bool number = false;
     const int k = which_clicked.toInt(&number);
     if (!number || k < 1 || k > 3 || which_clicked != QString::number(k))
         return;
-    opener.open_document(owner, state.app_info.data_folder + state.shown_question.exhibits[k], ShowMode::Normal);
+    open_shipped_document(services, owner, state.app_info.data_folder + state.shown_question.exhibits[k],
+                          ShowMode::Normal);
 }
 
 void quest::HTML_Click(const QString& which_clicked)
 {
-    open_clicked_exhibit(this, state_, *services_.opener, which_clicked);
+    open_clicked_exhibit(this, state_, services_, which_clicked);
 }
 
 void quest::diagram_click(int index)
@@ -753,7 +754,7 @@ void quest::clue_click()
 
 void quest::help_contents_click()
 {
-    services_.opener->open_document(this, "quoba.htm", ShowMode::Normal);
+    open_shipped_document(services_, this, "quoba.htm", ShowMode::Normal);
 }
 
 void quest::about_click()

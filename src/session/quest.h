@@ -62,7 +62,7 @@ QString local_file_address(const QString& path);
 
 // A click on exhibit link "1".."3" of a page: opens that text exhibit of the
 // question on show; any other value does nothing.
-void open_clicked_exhibit(QWidget* owner, const AppState& state, DocumentOpener& opener, const QString& which_clicked);
+void open_clicked_exhibit(QWidget* owner, const AppState& state, const Services& services, const QString& which_clicked);
 
 class quest : public Form {
     Q_OBJECT

@@ -170,7 +170,7 @@ void theanswer::mail_click()
 
 void theanswer::HTML_Click1(const QString& which_clicked)
 {
-    open_clicked_exhibit(this, state_, *services_.opener, which_clicked);
+    open_clicked_exhibit(this, state_, services_, which_clicked);
 }
 
 void theanswer::run_modal()

@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -63,13 +64,10 @@ const char* const kFlashCardsMessage =
 const char* const kNothingMissedMessage = "You did not get any wrong.";
 const char* const kExitQuestion = "Are you sure you want to exit the program?";
 const char* const kNoCategoryMessage = "You must select at least one category";
+const char* const kNoQuestionsMessage = "The chosen categories hold no questions.";
 const char* const kHistoryNotCleared = "History NOT cleared.";
 const char* const kSaverLabel = "save_configuration()";
 const char* const kUpdateLabel = "check_for_upgrade()";
-
-// The count spinner only tells a direction: it rests in the middle of its
-// range so both arrows always work.
-constexpr int kSpinRest = 1000;
 
 const QColor kBackground(46, 118, 171);
 
@@ -162,7 +160,7 @@ void pick_a_quiz::build_menus()
 
     QMenu* file = menu_bar_->addMenu("&File");
     file->setObjectName("mnu_file");
-    QAction* save = file->addAction("Save Settings", this, &pick_a_quiz::save_settings);
+    QAction* save = file->addAction("&Save Settings", this, &pick_a_quiz::save_settings);
     save->setObjectName("mnu_savesettings");
     QAction* exit = file->addAction("E&xit Program", this, &pick_a_quiz::exit_program);
     exit->setObjectName("menu_exit");
@@ -183,7 +181,8 @@ void pick_a_quiz::build_menus()
     update->addAction("Check for Upgrade", this, &pick_a_quiz::check_for_upgrade)
         ->setObjectName("mnu_check_for_upgrade123");
 
-    QAction* bar_save = menu_bar_->addAction("&Save Settings");
+    // Alt+S belongs to the start button; the File menu's item carries the S.
+    QAction* bar_save = menu_bar_->addAction("Save Settings");
     bar_save->setObjectName("cmd_save_settings");
     connect(bar_save, &QAction::triggered, this, &pick_a_quiz::save_settings);
 
@@ -227,18 +226,17 @@ void pick_a_quiz::build_general_tab(QWidget* tab)
     connect(command1_, &QPushButton::clicked, this, &pick_a_quiz::command1_click);
 
     label(quiz_frame_, "Label1", "Ask", twips_rect(240, 3050, 500, 300));
-    howmanyq_ = label(quiz_frame_, "howmanyq", QString(), twips_rect(760, 3020, 700, 330));
+    // "Ask N Questions": N steps by one between 1 and the chosen quiz's size.
+    howmanyq_ = new QSpinBox(quiz_frame_);
+    howmanyq_->setObjectName("howmanyq");
+    howmanyq_->setGeometry(twips_rect(760, 2990, 975, 390));
     howmanyq_->setAlignment(Qt::AlignCenter);
-    howmanyq_->setFrameShape(QFrame::Box);
-    vscroll2_ = new QScrollBar(Qt::Vertical, quiz_frame_);
-    vscroll2_->setObjectName("VScroll2");
-    vscroll2_->setGeometry(twips_rect(1480, 2990, 255, 390));
-    vscroll2_->setRange(0, 2 * kSpinRest);
-    vscroll2_->setValue(kSpinRest);
-    connect(vscroll2_, &QScrollBar::valueChanged, this, &pick_a_quiz::count_spin_changed);
+    howmanyq_->setRange(1, 1);
+    howmanyq_->setAccessibleName("Ask how many questions");
+    howmanyq_->setAccessibleDescription("Number of questions the quiz asks");
     auto* questions_label = label(quiz_frame_, "Label2", "&Questions", twips_rect(1800, 3050, 1200, 300));
     questions_label->setTextFormat(Qt::AutoText);
-    questions_label->setBuddy(vscroll2_);
+    questions_label->setBuddy(howmanyq_);
 
     label(quiz_frame_, "Label3", "Total Questions:", twips_rect(240, 3500, 1600, 300));
     howmany_ = label(quiz_frame_, "howmany", QString(), twips_rect(1850, 3500, 800, 300));
@@ -276,7 +274,8 @@ void pick_a_quiz::build_general_tab(QWidget* tab)
     savesettings_->setToolTip("This will remember your settings for next time.");
     connect(savesettings_, &QPushButton::clicked, this, &pick_a_quiz::save_settings);
 
-    cmd_reset_user_history_ = new QPushButton("Reset &User History", tab);
+    // Alt+U is the Update menu's on every tab.
+    cmd_reset_user_history_ = new QPushButton("&Reset User History", tab);
     cmd_reset_user_history_->setObjectName("cmd_reset_user_history");
     cmd_reset_user_history_->setGeometry(twips_rect(5600, 3540, 2600, 420));
     cmd_reset_user_history_->setToolTip("This will clear the students history.");
@@ -345,7 +344,7 @@ void pick_a_quiz::build_options_tab(QWidget* tab)
                              "Displays answer and explanation when question is answered wrong.");
 
     label("Label10", "Randomization Options", twips_rect(4200, 240, 4600, 300));
-    random_questions_ = box("random_questions", "Q&uestions", twips_rect(4200, 570, 1500, 300), false,
+    random_questions_ = box("random_questions", "&Questions", twips_rect(4200, 570, 1500, 300), false,
                             "Randomizes the order in which the questions are asked.");
     random_answers_ = box("random_answers", "A&nswers", twips_rect(5800, 570, 1500, 300), true,
                           "Randomizes the order that the answers are displayed.");
@@ -470,34 +469,25 @@ void pick_a_quiz::build_saver_tab(QWidget* tab)
     rf.setPointSizeF(12);
     chkRandom_->setFont(rf);
 
-    auto seconds = [this](const char* box_name, const char* spin_name, const char* label_name, const QString& text,
-                          int top, QLabel** box, QScrollBar** spin) {
-        *box = new QLabel(saver_frame_);
-        (*box)->setObjectName(box_name);
-        (*box)->setGeometry(twips_rect(240, top, 600, 330));
-        (*box)->setAlignment(Qt::AlignCenter);
-        (*box)->setFrameShape(QFrame::Box);
-        *spin = new QScrollBar(Qt::Vertical, saver_frame_);
-        (*spin)->setObjectName(spin_name);
-        (*spin)->setGeometry(twips_rect(860, top - 30, 255, 390));
-        (*spin)->setRange(0, 2 * kSpinRest);
-        (*spin)->setValue(kSpinRest);
-        (*spin)->setAccessibleName(text);
-        QLabel* seconds_box = *box;
-        QScrollBar* scroll = *spin;
-        connect(scroll, &QScrollBar::valueChanged, this,
-                [this, scroll, seconds_box](int v) { saver_spin_changed(scroll, seconds_box, v); });
+    // Seconds step by one, never below 1 (nor above an hour).
+    auto seconds = [this](const char* box_name, const char* label_name, const QString& text, int top) {
+        auto* box = new QSpinBox(saver_frame_);
+        box->setObjectName(box_name);
+        box->setGeometry(twips_rect(240, top - 30, 875, 390));
+        box->setAlignment(Qt::AlignCenter);
+        box->setRange(kMinSaverSeconds, kMaxSaverSeconds);
+        box->setAccessibleName(text);
         auto* l = new QLabel(text, saver_frame_);
         l->setObjectName(label_name);
         l->setTextFormat(Qt::PlainText);
         l->setGeometry(twips_rect(1200, top, 6000, 330));
+        l->setBuddy(box);
+        return box;
     };
-    seconds("lbldisplayans", "VScroll4", "lbl1", "seconds before displaying answers", 1350, &lbldisplayans_,
-            &vscroll4_);
-    seconds("lbldisplaycorr", "VScroll3", "Label13", "seconds before displaying correct answer(s)", 1850,
-            &lbldisplaycorr_, &vscroll3_);
-    lbldisplayans_->setText("3");
-    lbldisplaycorr_->setText("6");
+    lbldisplayans_ = seconds("lbldisplayans", "lbl1", "seconds before displaying answers", 1350);
+    lbldisplaycorr_ = seconds("lbldisplaycorr", "Label13", "seconds before displaying correct answer(s)", 1850);
+    lbldisplayans_->setValue(3);
+    lbldisplaycorr_->setValue(6);
 
     auto* save_frame = new QGroupBox("Click Here to Save Your Configuration", saver_frame_);
     save_frame->setObjectName("Frame14");
@@ -522,8 +512,8 @@ void pick_a_quiz::load()
     auto step = [this](const std::function<void()>& f) { trapped(kLoadLabel, f); };
 
     step([&] {
-        lbldisplayans_->setText("3");
-        lbldisplaycorr_->setText("6");
+        lbldisplayans_->setValue(3);
+        lbldisplaycorr_->setValue(6);
         chkRandom_->setChecked(false);
     });
     step([&] { state_.quiz_step = 4; });
@@ -548,7 +538,6 @@ void pick_a_quiz::load()
         state_.student_name = get(keys::kStudentName, "STUDENT");
         txtstudentname_->setText(state_.student_name);
     });
-    step([&] { count_last_seen_ = kSpinRest; });
 
     QString marker, timed, minutes, random_answers, random_questions, scoregraph, backb;
     auto whole = [](const QString& text) { return to_int16(round_half_even(lenient_number(text))); };
@@ -574,7 +563,7 @@ void pick_a_quiz::load()
         state_.use_radio_buttons = yes ? -1 : 0;
     });
     step([&] {
-        howmanyq_->setText(QString::number(state_.part_length));
+        show_count(chosen_option(), state_.part_length);
         howmany_->setText(QString::number(state_.total_questions));
     });
     if (marker == QLatin1String(keys::kSavedValue)) {
@@ -637,20 +626,16 @@ void pick_a_quiz::which_quiz_click(int index)
     if (caption.startsWith(QLatin1String("Start")))
         caption.prepend(QLatin1Char('&'));
     command1_->setText(caption);
-    howmanyq_->setText(QString::number(offered_count(state_, index)));
+    // Alt+S starts whatever the caption: "Final Exam" has no "S" to mark.
+    command1_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
+    show_count(index, offered_count(state_, index));
 }
 
-void pick_a_quiz::count_spin_changed(int value)
+void pick_a_quiz::show_count(int option, int count)
 {
-    if (value == count_last_seen_)
-        return;
-    const bool down = value > count_last_seen_;
-    const auto count = static_cast<int16>(std::clamp(lenient_number(howmanyq_->text()), -32768.0, 32767.0));
-    howmanyq_->setText(QString::number(spin_count(state_, chosen_option(), count, down)));
-    howmanyq_->repaint();
-    const QSignalBlocker block(vscroll2_);
-    vscroll2_->setValue(kSpinRest);
-    count_last_seen_ = kSpinRest;
+    // The arrows stop at 1 and at what the quiz offers.
+    howmanyq_->setRange(1, std::max(1, int(offered_count(state_, option))));
+    howmanyq_->setValue(count);
 }
 
 void pick_a_quiz::minutes_spin_changed(int value)
@@ -733,15 +718,16 @@ void pick_a_quiz::start_the_quiz_from_command1()
 
     QuizRequest request;
     request.option = chosen_option();
-    request.count = lenient_number(howmanyq_->text());
+    request.count = howmanyq_->value();
     request.total_shown = lenient_number(howmany_->text());
     request.ask_wrong = askwrong_->isChecked();
     SelectionOutcome outcome = SelectionOutcome::Ready;
     step([&] { outcome = build_quiz(state_, request, *services_.random); });
-    if (outcome == SelectionOutcome::NothingMissed) {
-        // Nothing to retake: say so before any question window shows.
+    if (outcome != SelectionOutcome::Ready) {
+        // Nothing to ask: say so before any question window shows.
         services_.cursor->set_busy(false);
-        services_.dialogs->message(kNothingMissedMessage);
+        services_.dialogs->message(outcome == SelectionOutcome::NothingMissed ? kNothingMissedMessage
+                                                                              : kNoQuestionsMessage);
         return;
     }
 
@@ -958,7 +944,7 @@ void pick_a_quiz::reset_history()
 {
     const QString typed = state_.student_name;
     if (services_.dialogs->message("Are you sure you want to clear all history for user " + typed + "?",
-                                   MessageButtons::YesNo, "Clear History?") == MessageResult::No) {
+                                   MessageButtons::YesNoDefaultNo, "Clear History?") != MessageResult::Yes) {
         services_.dialogs->message(kHistoryNotCleared);
         return;
     }
@@ -1032,7 +1018,7 @@ void pick_a_quiz::upgrade_answer(bool succeeded, const QByteArray& body)
 
 void pick_a_quiz::help_contents()
 {
-    services_.opener->open_document(this, "quoba.htm", ShowMode::Normal);
+    open_shipped_document(services_, this, "quoba.htm", ShowMode::Normal);
 }
 
 void pick_a_quiz::help_about()
@@ -1053,23 +1039,10 @@ void pick_a_quiz::install_screensaver()
         shell_.install_screensaver();
 }
 
-void pick_a_quiz::saver_spin_changed(QScrollBar* spin, QLabel* seconds, int value)
-{
-    if (value == kSpinRest)
-        return;
-    // Up (a lower position) adds a second, down takes one away.
-    const int step = value < kSpinRest ? 1 : -1;
-    const int now = static_cast<int>(std::clamp(lenient_number(seconds->text()), double(kMinSaverSeconds),
-                                                double(kMaxSaverSeconds)));
-    seconds->setText(QString::number(std::clamp(now + step, kMinSaverSeconds, kMaxSaverSeconds)));
-    const QSignalBlocker block(spin);
-    spin->setValue(kSpinRest);
-}
-
 void pick_a_quiz::save_configuration()
 {
     SettingsStore& store = *services_.settings;
-    auto whole = [](const QLabel* l) { return plain_number_text(round_half_even(lenient_number(l->text()))); };
+    auto whole = [](const QSpinBox* box) { return plain_number_text(box->value()); };
     const bool stored = store.save(keys::kSaverApp, keys::kSaverSection, keys::kAnswerSeconds, whole(lbldisplayans_)) &
                         store.save(keys::kSaverApp, keys::kSaverSection, keys::kCorrectSeconds, whole(lbldisplaycorr_)) &
                         store.save(keys::kSaverApp, keys::kSaverSection, keys::kSaverRandom,

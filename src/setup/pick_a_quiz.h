@@ -21,6 +21,7 @@ class QMenuBar;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QSpinBox;
 class QTabWidget;
 
 namespace quoba {
@@ -41,7 +42,6 @@ public:
 
     // Handlers, as the controls and menus call them.
     void which_quiz_click(int index);
-    void count_spin_changed(int value);
     void minutes_spin_changed(int value);
     void command1_click();
     void start_the_quiz_from_command1();
@@ -96,7 +96,8 @@ private:
     void build_saver_tab(QWidget* tab);
     void build_menus();
     void fit_category_lists();
-    void saver_spin_changed(QScrollBar* spin, QLabel* seconds, int value);
+    // "Ask N Questions" for quiz option `option`.
+    void show_count(int option, int count);
     void upgrade_answer(bool succeeded, const QByteArray& body);
     void apply_option_locks(bool at_load);
     bool trapped(const char* procedure, const std::function<void()>& step);
@@ -105,16 +106,14 @@ private:
     Services& services_;
     Shell& shell_;
     bool starting_ = false;
-    int count_last_seen_ = 1000;
 
     QMenuBar* menu_bar_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QGroupBox* quiz_frame_ = nullptr;
     std::array<QRadioButton*, 7> which_quiz_{};  // 1..6
     QPushButton* command1_ = nullptr;
-    QLabel* howmanyq_ = nullptr;
+    QSpinBox* howmanyq_ = nullptr;
     QLabel* howmany_ = nullptr;
-    QScrollBar* vscroll2_ = nullptr;
     QCheckBox* askwrong_ = nullptr;
     QLineEdit* txtstudentname_ = nullptr;
     QPushButton* savesettings_ = nullptr;
@@ -144,10 +143,8 @@ private:
 
     QGroupBox* saver_frame_ = nullptr;
     QCheckBox* chkRandom_ = nullptr;
-    QLabel* lbldisplayans_ = nullptr;
-    QLabel* lbldisplaycorr_ = nullptr;
-    QScrollBar* vscroll4_ = nullptr;
-    QScrollBar* vscroll3_ = nullptr;
+    QSpinBox* lbldisplayans_ = nullptr;
+    QSpinBox* lbldisplaycorr_ = nullptr;
 
     UpdateFetcher* update_fetch_ = nullptr;
 };

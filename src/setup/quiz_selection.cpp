@@ -161,6 +161,8 @@ SelectionOutcome build_quiz(AppState& state, const QuizRequest& request, Random&
                 if (c >= 1 && c <= kMaxCategories && state.category_info.selected[static_cast<size_t>(c)] == -1)
                     order(++kept) = order(i);
             }
+            if (kept == 0)
+                return SelectionOutcome::NoQuestions;
             length = kept;
             break;
         }

@@ -40,13 +40,15 @@ struct QuizRequest {
     bool ask_wrong = false;  // only questions answered wrongly last time
 };
 
-enum class SelectionOutcome { Ready, NothingMissed };
+enum class SelectionOutcome { Ready, NothingMissed, NoQuestions };
 
 // Builds the quiz: quiz kind, start and step, the selection by mode (all,
 // categories, saved wrong, immediate retake), the shuffle, and the marks of
 // the questions asked (missed flag "1", answer state 3). Reads retake_mode,
 // category_info.category_quiz and randomize_questions from `state`.
-// NothingMissed: a retake with nothing missed; the quiz is not built.
+// NothingMissed: a retake with nothing missed; NoQuestions: a category
+// quiz whose categories hold none of the questions examined. Neither builds
+// a quiz.
 SelectionOutcome build_quiz(AppState& state, const QuizRequest& request, Random& random);
 
 // A category quiz over the named categories: every category's `selected`

@@ -350,7 +350,7 @@ void Welcome::start_quiz_click_sub()
 
 void Welcome::help_click()
 {
-    services_.opener->open_document(this, "quoba.htm", ShowMode::Normal);
+    open_shipped_document(services_, this, "quoba.htm", ShowMode::Normal);
 }
 
 void Welcome::about_click()
@@ -369,7 +369,7 @@ void Welcome::exit_click()
 
 void Welcome::eula_click()
 {
-    services_.opener->open_document(this, "file:///" + state_.app_info.app_folder + "EULA.txt", ShowMode::Maximized);
+    open_shipped_document(services_, this, "EULA.txt", ShowMode::Maximized);
 }
 
 void Welcome::guarantee_click()

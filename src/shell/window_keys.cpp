@@ -29,7 +29,7 @@ QAbstractButton* WindowKeys::control_for(int key) const
 {
     const QKeySequence wanted(QKeyCombination(Qt::AltModifier, Qt::Key(key)));
     for (QAbstractButton* b : window_->findChildren<QAbstractButton*>()) {
-        if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == wanted)
+        if (b->isVisible() && b->isEnabled() && (QKeySequence::mnemonic(b->text()) == wanted || b->shortcut() == wanted))
             return b;
     }
     return nullptr;

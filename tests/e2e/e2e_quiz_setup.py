@@ -10,6 +10,15 @@ from desktop import ScreenReader, ini_values, run, wait_for  # noqa: E402
 SETUP = "Start the QUIZ"
 
 
+COUNT = "Ask how many questions"
+
+
+def count_value(reader):
+    """The number the count spin box reads out."""
+    node = reader.find(SETUP, "spin button", COUNT)
+    return None if node is None else int(node.queryValue().currentValue)
+
+
 def open_setup(d):
     start = d.wait_window("Practice Test for")
     d.focus(start)
@@ -30,10 +39,15 @@ def test(d):
     d.start("70070")
     setup = open_setup(d)
     texts = wait_for(lambda: reader.texts(SETUP), "the setup window's controls")
-    assert ("label", "51") in texts, texts
+    assert ("spin button", COUNT) in texts, texts
+    assert count_value(reader) == 51
     assert ("label", "205") in texts, texts
     assert ("push button", "Start Quiz -A-") in texts
     assert reader.checked(SETUP, "radio button", "Quiz A")
+
+    # The count by keys: its access key, then typed over, then an arrow.
+    d.key("alt+q", "ctrl+a", "5", "Down")
+    wait_for(lambda: count_value(reader) == 4, "the count lowered by keys")
 
     d.key("alt+d")  # Quiz D
     wait_for(lambda: ("push button", "Start Quiz -D-") in reader.texts(SETUP), "the Quiz D caption")

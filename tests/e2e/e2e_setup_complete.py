@@ -262,7 +262,7 @@ def test(d):
     d.focus(d.wait_window("^Start the QUIZ$"))
     d.key("alt+y", "Down", "Return")
     message_text(d, reader, "Clear History?")
-    answer(d, "Clear History\\?", ["Return"])
+    answer(d, "Clear History\\?", ["alt+y"])  # No is the default: Yes by its key
     assert "smith history has been cleared." in message_text(d, reader)
     answer(d, BOX, ["Return"])
     assert not os.path.exists(history) and not os.path.exists(results)
@@ -277,10 +277,13 @@ def test(d):
     d.click(*reader.center(SETUP, "push button", "<"))
     wait_for(lambda: list_items(reader, "Categories to Ask:") == ["Image Compression"], "one category left")
     d.click(*reader.center(SETUP, "push button", "Start Quiz, Asking Only Questions in Selected Categories"))
-    # The quiz ends at once: no question window stays.
-    d.wait_gone("^Start the QUIZ$", timeout=30)
-    time.sleep(3)
+    # Nothing to ask: said so, and no quiz starts.
+    assert "The chosen categories hold no questions." in message_text(d, reader)
+    answer(d, BOX, ["Return"])
+    time.sleep(1)
+    assert d.xdotool("search", "--onlyvisible", "--name", "^Start the QUIZ$", check=False).split()
     assert not d.xdotool("search", "--onlyvisible", "--name", " - Question ", check=False).split()
+    assert not d.xdotool("search", "--onlyvisible", "--name", "^Practice Test Results", check=False).split()
     assert d.program.poll() is None
 
     step("window-manager close")

@@ -33,6 +33,9 @@ MessageResult FakeDialogs::message(const QString& text, MessageButtons buttons, 
     messages.append({text, buttons, caption.isEmpty() ? QString::fromLatin1(kProgramTitle) : caption});
     if (!message_answers.isEmpty())
         return message_answers.takeFirst();
+    // Unscripted, the default button answers.
+    if (buttons == MessageButtons::YesNoDefaultNo)
+        return MessageResult::No;
     return buttons == MessageButtons::YesNo ? MessageResult::Yes : MessageResult::Ok;
 }
 
@@ -42,9 +45,10 @@ QString FakeDialogs::input(const QString& prompt, const QString& caption, const 
     return input_answers.isEmpty() ? QString() : input_answers.takeFirst();
 }
 
-void FakeDocumentOpener::open_document(QWidget*, const QString& target, ShowMode mode)
+bool FakeDocumentOpener::open_document(QWidget*, const QString& target, ShowMode mode)
 {
     opened.append({target, mode});
+    return result;
 }
 
 void FakeBrowserView::navigate(const QString& address)

@@ -44,7 +44,7 @@ public:
 
     QList<ShownMessage> messages;
     QList<ShownMessage> inputs;              // prompt, caption
-    QList<MessageResult> message_answers;    // taken in order; OK / Yes when empty
+    QList<MessageResult> message_answers;    // taken in order; the default button when empty
     QStringList input_answers;               // taken in order; "" when empty
 };
 
@@ -55,8 +55,9 @@ struct OpenedDocument {
 
 class FakeDocumentOpener : public DocumentOpener {
 public:
-    void open_document(QWidget* owner, const QString& target, ShowMode mode) override;
+    bool open_document(QWidget* owner, const QString& target, ShowMode mode) override;
     QList<OpenedDocument> opened;
+    bool result = true;  // false: the desktop has no handler
 };
 
 class FakeCursor : public Cursor {

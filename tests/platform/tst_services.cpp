@@ -156,6 +156,23 @@ private slots:
         QCOMPARE(title, caption.isEmpty() ? QString::fromLatin1(kProgramTitle) : caption);
     }
 
+    void enter_takes_the_default_button_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OK and Cancel") << int(MessageButtons::OkCancel) << int(MessageResult::Ok);
+        QTest::newRow("Yes and No") << int(MessageButtons::YesNo) << int(MessageResult::Yes);
+        QTest::newRow("Yes and No, No first") << int(MessageButtons::YesNoDefaultNo) << int(MessageResult::No);
+    }
+    void enter_takes_the_default_button()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, result);
+        on_next_box([](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+        QtDialogs dialogs;
+        QCOMPARE(int(dialogs.message("Clear?", MessageButtons(buttons))), result);
+    }
+
     void boxes_show_markup_as_typed()
     {
         QtDialogs dialogs;

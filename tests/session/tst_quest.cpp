@@ -648,13 +648,35 @@ private slots:
         QCOMPARE(loads, 1);
     }
 
+    void exhibits_open_from_the_bank_folder()
+    {
+        Session s;
+        s.start();
+        s.state->shown_question.exhibits[1] = "there.gif";
+        s.state->shown_question.exhibits[2] = "gone.gif";
+        s.window()->HTML_Click("1");
+        QCOMPARE(s.fakes.opener.opened.size(), 1);
+        QVERIFY2(QFileInfo(s.fakes.opener.opened[0].target).isFile(), qPrintable(s.fakes.opener.opened[0].target));
+        QCOMPARE(QFileInfo(s.fakes.opener.opened[0].target).fileName(), "there.gif");
+        QVERIFY(s.fakes.dialogs.messages.isEmpty());
+        // A picture the bank names but lacks is told, not handed on.
+        s.window()->HTML_Click("2");
+        QCOMPARE(s.fakes.opener.opened.size(), 1);
+        QCOMPARE(s.fakes.dialogs.messages.size(), 1);
+        QCOMPARE(s.fakes.dialogs.messages[0].text, missing_document_message(s.data + "gone.gif"));
+    }
+
     void help_and_about()
     {
         Session s;
         s.start();
+        s.fakes.services.program_folder = QStringLiteral(QUOBA_PROGRAM_DIR);
         s.window()->findChild<QAction*>("menu_contents")->trigger();
         QCOMPARE(s.fakes.opener.opened.size(), 1);
-        QCOMPARE(s.fakes.opener.opened[0].target, "quoba.htm");
+        const QFileInfo page(s.fakes.opener.opened[0].target);
+        QVERIFY2(page.isAbsolute() && page.isFile(), qPrintable(page.filePath()));
+        QCOMPARE(page.fileName(), "quoba.htm");
+        QVERIFY(s.fakes.dialogs.messages.isEmpty());
         s.window()->findChild<QAction*>("menu_about")->trigger();
         QVERIFY(s.shell->windows.about);
         QCOMPARE(s.shell->windows.about->windowModality(), Qt::ApplicationModal);

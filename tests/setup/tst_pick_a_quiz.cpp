@@ -15,7 +15,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QMenu>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,7 +61,12 @@ struct Run {
     pick_a_quiz* setup() const { return qobject_cast<pick_a_quiz*>(shell->windows.quiz_setup.data()); }
     template <typename T>
     T* control(const QString& name) const { return setup()->findChild<T*>(name); }
-    QString text(const char* name) const { return control<QLabel>(name)->text(); }
+    QString text(const char* name) const
+    {
+        if (auto* spin = control<QSpinBox>(name))
+            return spin->text();
+        return control<QLabel>(name)->text();
+    }
     QCheckBox* box(const char* name) const { return control<QCheckBox>(name); }
     void trigger(const char* action) const { setup()->findChild<QAction*>(action)->trigger(); }
     QStringList error_lines() const
@@ -137,17 +146,69 @@ private slots:
         QCOMPARE(run.text("howmanyq"), count);
     }
 
-    void the_count_spinner_stays_within_bounds()
+    void the_count_follows_the_keys_within_bounds_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("keys");  // u/d arrows, U/D pages, digits typed over the number
+        QTest::addColumn<QString>("count");
+        QTest::newRow("up at the cap") << 1 << "u" << "51";
+        QTest::newRow("down") << 1 << "dd" << "49";
+        QTest::newRow("down past 1, then up") << 1 << QString(60, 'd') + "u" << "2";
+        QTest::newRow("page down") << 1 << "D" << "41";
+        QTest::newRow("page down past 1") << 1 << "DDDDDD" << "1";
+        QTest::newRow("page up at the cap") << 1 << "DU" << "51";
+        QTest::newRow("typed") << 1 << "5" << "5";
+        QTest::newRow("typed past the cap") << 1 << "99" << "9";
+        QTest::newRow("typed 0") << 1 << "0" << "51";
+        QTest::newRow("final exam cap") << 6 << "uU" << "205";
+        QTest::newRow("final exam, typed") << 6 << "150" << "150";
+    }
+    void the_count_follows_the_keys_within_bounds()
+    {
+        QFETCH(int, option);
+        QFETCH(QString, keys);
+        QFETCH(QString, count);
+        Run run;
+        run.control<QRadioButton>(QString("which_quiz_%1").arg(option))->setChecked(true);
+        run.setup()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(run.setup()));
+        auto* spin = run.control<QSpinBox>("howmanyq");
+        QVERIFY(spin);
+        // Reached by its access key, as a keyboard user would.
+        QTest::keyClick(run.setup()->focusWidget(), Qt::Key_Q, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), spin);
+        bool typing = false;
+        for (const QChar c : keys) {
+            if (c.isDigit()) {
+                if (!typing)
+                    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+                typing = true;
+                QTest::keyClicks(spin, QString(c));
+                continue;
+            }
+            const Qt::Key key = c == 'u' ? Qt::Key_Up : c == 'd' ? Qt::Key_Down : c == 'U' ? Qt::Key_PageUp : Qt::Key_PageDown;
+            QTest::keyClick(spin, key);
+        }
+        QTest::keyClick(spin, Qt::Key_Tab);  // leaving the box settles what was typed
+        QCOMPARE(run.text("howmanyq"), count);
+        QCOMPARE(spin->value(), count.toInt());
+        run.control<QPushButton>("Command1")->click();
+        QCOMPARE(run.state->quiz_length, count.toInt());
+    }
+
+    void a_screen_reader_reads_the_count()
     {
         Run run;
-        auto* spin = run.control<QScrollBar>("VScroll2");
-        spin->triggerAction(QAbstractSlider::SliderSingleStepSub);  // up at the cap
-        QCOMPARE(run.text("howmanyq"), "51");
-        for (int i = 0; i < 60; ++i)
-            spin->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // down, past 1
-        QCOMPARE(run.text("howmanyq"), "1");
-        spin->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        QCOMPARE(run.text("howmanyq"), "2");
+        auto* spin = run.control<QSpinBox>("howmanyq");
+        QVERIFY(spin);
+        QVERIFY(spin->focusPolicy() & Qt::TabFocus);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(spin);
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::SpinBox);
+        QVERIFY(a->text(QAccessible::Name).contains("questions", Qt::CaseInsensitive));
+        QVERIFY(a->valueInterface());
+        QCOMPARE(a->valueInterface()->currentValue().toInt(), 51);
+        QCOMPARE(a->text(QAccessible::Value), "51");
     }
 
     void part_counts_survive_a_final_exam()
@@ -405,15 +466,47 @@ private slots:
         QVERIFY(run.fakes.settings.values.value(key("savesettings")).isEmpty());
     }
 
-    void alt_s_saves_when_no_control_claims_it()
+    void alt_s_starts_every_kind_of_quiz_data()
     {
+        QTest::addColumn<int>("option");
+        for (int option = 1; option <= 6; ++option)
+            QTest::newRow(qPrintable(QString::number(option))) << option;
+    }
+    void alt_s_starts_every_kind_of_quiz()
+    {
+        QFETCH(int, option);
         Run run;
-        run.control<QRadioButton>("which_quiz_6")->setChecked(true);  // "Final Exam": no access key
+        run.control<QRadioButton>(QString("which_quiz_%1").arg(option))->setChecked(true);
         run.setup()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(run.setup()));
         QTest::keyClick(run.setup()->focusWidget(), Qt::Key_S, Qt::AltModifier);
-        QCOMPARE(run.question_windows, 0);
-        QCOMPARE(run.fakes.settings.values.value(key("savesettings")), "saved");
+        QCOMPARE(run.question_windows, 1);
+        QCOMPARE(int(run.state->quiz_kind), option);
+        QVERIFY(run.fakes.settings.values.value(key("savesettings")).isEmpty());
+    }
+
+    void alt_u_opens_the_update_menu_on_every_tab_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("General") << 0;
+        QTest::newRow("Advanced Options") << 1;
+        QTest::newRow("Quoba Study Saver") << 3;
+    }
+    void alt_u_opens_the_update_menu_on_every_tab()
+    {
+        QFETCH(int, tab);
+        Run run;
+        run.control<QTabWidget>("SSTab1")->setCurrentIndex(tab);
+        run.setup()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(run.setup()));
+        const bool shuffled = run.box("random_questions")->isChecked();
+        QTest::keyClick(run.setup()->focusWidget() ? run.setup()->focusWidget() : run.setup(), Qt::Key_U,
+                        Qt::AltModifier);
+        auto* menu = run.setup()->findChild<QMenu*>("mnu_update");
+        QTRY_VERIFY(menu->isVisible());
+        menu->close();
+        QCOMPARE(run.box("random_questions")->isChecked(), shuffled);
+        QVERIFY(run.fakes.dialogs.messages.isEmpty());  // no reset asked
     }
 
     void keys_for_an_untyped_object_leave_the_window_alone_data()

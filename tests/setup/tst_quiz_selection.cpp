@@ -370,7 +370,6 @@ private slots:
         QTest::newRow("category 0 counts as 1") << QList<int>{1} << 12 << false << QList<int>{1, 4, 7, 10};
         QTest::newRow("categories 1 and 3") << QList<int>{1, 3} << 12 << false << QList<int>{1, 3, 4, 6, 7, 9, 10, 12};
         QTest::newRow("of the first 6") << QList<int>{2} << 6 << false << QList<int>{2, 5};
-        QTest::newRow("none chosen") << QList<int>{} << 12 << false << QList<int>{};
         QTest::newRow("category 2, shuffled") << QList<int>{2} << 12 << true << QList<int>{2, 5, 8, 11};
         QTest::newRow("of the first 6, shuffled") << QList<int>{2} << 6 << true << QList<int>{2, 5};
     }
@@ -389,6 +388,30 @@ private slots:
             const QList<int> quiz = build(*state, request_for(*state, AllQuestions, count), shuffle, seed);
             QCOMPARE(shuffle ? sorted(quiz) : quiz, expected);
         }
+    }
+
+    void a_category_quiz_without_questions_is_not_built_data()
+    {
+        QTest::addColumn<QList<int>>("chosen");
+        QTest::addColumn<int>("count");
+        QTest::newRow("none chosen") << QList<int>{} << 12;
+        QTest::newRow("a category without questions") << QList<int>{7} << 12;
+        QTest::newRow("none among the first") << QList<int>{2} << 1;
+    }
+    void a_category_quiz_without_questions_is_not_built()
+    {
+        QFETCH(QList<int>, chosen);
+        QFETCH(int, count);
+        auto state = small_bank(12);
+        state->category_info.category_quiz = -1;
+        for (int c : chosen)
+            state->category_info.selected[c] = -1;
+        state->quiz_length = 5;
+        Random random;
+        QCOMPARE(build_quiz(*state, request_for(*state, AllQuestions, count), random), SelectionOutcome::NoQuestions);
+        QCOMPARE(state->quiz_length, 5);
+        for (int i = 1; i <= 12; ++i)
+            QCOMPARE(state->question(i).answer_state, 0);
     }
 
     void the_count_spinner_data()

@@ -22,7 +22,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QAccessible>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -262,7 +264,7 @@ private slots:
         QCOMPARE(run.state->quiz_length, 246);
     }
 
-    void a_category_without_questions_gives_an_empty_quiz()
+    void a_category_without_questions_starts_nothing()
     {
         Run run("70070");
         QCOMPARE(run.left()->count(), 6);
@@ -270,9 +272,17 @@ private slots:
         highlight(run.right(), {1});  // "Image Compression": every question is "General"
         run.click("cmd_add_cat");
         run.click("cmd_start_cat_quiz");
-        QCOMPARE(run.state->quiz_length, 0);
-        QCOMPARE(run.question_windows, 1);  // and the question window ends it at once
-        QVERIFY(run.fakes.dialogs.messages.isEmpty());
+        QCOMPARE(run.message_texts(), QStringList{"The chosen categories hold no questions."});
+        QCOMPARE(run.question_windows, 0);
+        QCOMPARE(run.first_questions, 0);
+        QVERIFY(run.setup()->isVisible());
+        QVERIFY(!run.fakes.cursor.busy);
+        QVERIFY(QDir(run.folder.path()).entryList({"*.results", "history.*"}, QDir::Files).isEmpty());
+        // A category that holds questions then starts as usual.
+        run.click("cmd_add_all_cat");
+        run.click("cmd_start_cat_quiz");
+        QCOMPARE(run.question_windows, 1);
+        QCOMPARE(run.state->quiz_length, 205);
     }
 
     void a_bank_of_150_categories()
@@ -348,7 +358,7 @@ private slots:
         run.click("cmd_reset_user_history");
         QCOMPARE(run.fakes.dialogs.messages[0].text, "Are you sure you want to clear all history for user STUDENT?");
         QCOMPARE(run.fakes.dialogs.messages[0].caption, "Clear History?");
-        QCOMPARE(run.fakes.dialogs.messages[0].buttons, MessageButtons::YesNo);
+        QCOMPARE(run.fakes.dialogs.messages[0].buttons, MessageButtons::YesNoDefaultNo);
         QCOMPARE(run.fakes.dialogs.messages[1].text, "History NOT cleared.");
         QVERIFY(QFile::exists(run.in_folder("70171.STUDENT.results")));
         QVERIFY(QFile::exists(run.in_folder("history.70171.STUDENT.htm")));
@@ -378,6 +388,7 @@ private slots:
         touch(outside.filePath("x.results"));
         run.state->missed_flags[2] = "1";
         run.type_name(typed);
+        run.fakes.dialogs.message_answers = {MessageResult::Yes};
         run.trigger("mnu_resetuserhistory");
         QCOMPARE(run.fakes.dialogs.messages.size(), 2);
         QCOMPARE(run.fakes.dialogs.messages[0].text, "Are you sure you want to clear all history for user " + typed + "?");
@@ -390,9 +401,19 @@ private slots:
         QCOMPARE(run.state->student_name, typed);  // the box's text, as typed
     }
 
+    void reset_defaults_to_no()
+    {
+        Run run;
+        touch(run.in_folder("70171.STUDENT.results"));
+        run.click("cmd_reset_user_history");  // Enter: the default button answers
+        QCOMPARE(run.message_texts().last(), "History NOT cleared.");
+        QVERIFY(QFile::exists(run.in_folder("70171.STUDENT.results")));
+    }
+
     void reset_without_files_still_clears()
     {
         Run run;
+        run.fakes.dialogs.message_answers = {MessageResult::Yes};
         run.trigger("mnu_resetuserhistory");
         QCOMPARE(run.message_texts().last(), "STUDENT history has been cleared.");
     }
@@ -402,6 +423,7 @@ private slots:
         Run run;
         // A report that is a folder cannot be deleted as a file.
         QVERIFY(QDir(run.folder.path()).mkpath("history.70171.STUDENT.htm/inner"));
+        run.fakes.dialogs.message_answers = {MessageResult::Yes};
         run.trigger("mnu_resetuserhistory");
         QVERIFY(!run.message_texts().last().contains("has been cleared"));
         QVERIFY(run.message_texts().last().contains("STUDENT"));
@@ -520,15 +542,44 @@ private slots:
 
     // ---- Help ---------------------------------------------------------------------------
 
-    void help_opens_the_page_and_the_about_box()
+    void help_opens_the_shipped_page_data()
+    {
+        QTest::addColumn<bool>("shipped");    // the program folder holds the page
+        QTest::addColumn<bool>("handled");    // the desktop has a program for it
+        QTest::addColumn<QString>("message");
+        const QString page = QDir::toNativeSeparators(QStringLiteral(QUOBA_PROGRAM_DIR "/quoba.htm"));
+        QTest::newRow("opened") << true << true << QString();
+        QTest::newRow("no program for it") << true << false << unopened_document_message(page);
+        QTest::newRow("missing") << false << true << QString();
+    }
+    void help_opens_the_shipped_page()
+    {
+        QFETCH(bool, shipped);
+        QFETCH(bool, handled);
+        QFETCH(QString, message);
+        Run run;
+        // The current folder is the student's: the page is never looked for there.
+        QVERIFY(!QFile::exists(run.in_folder("quoba.htm")));
+        if (shipped)
+            run.fakes.services.program_folder = QStringLiteral(QUOBA_PROGRAM_DIR);
+        run.fakes.opener.result = handled;
+        run.trigger("menu_contents");
+        if (!shipped) {
+            QVERIFY(run.fakes.opener.opened.isEmpty());
+            QCOMPARE(run.message_texts(), QStringList{missing_document_message(run.program.filePath("quoba.htm"))});
+            return;
+        }
+        QCOMPARE(run.fakes.opener.opened.size(), 1);
+        const QString target = run.fakes.opener.opened[0].target;
+        QVERIFY2(QFileInfo(target).isAbsolute() && QFileInfo(target).isFile(), qPrintable(target));
+        QCOMPARE(QFileInfo(target).fileName(), "quoba.htm");
+        QCOMPARE(run.fakes.opener.opened[0].mode, ShowMode::Normal);
+        QCOMPARE(run.message_texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    void help_about_shows_the_about_box()
     {
         Run run;
-        run.trigger("menu_contents");
-        QCOMPARE(run.fakes.opener.opened.size(), 1);
-        QCOMPARE(run.fakes.opener.opened[0].target, "quoba.htm");
-        QCOMPARE(run.fakes.opener.opened[0].mode, ShowMode::Normal);
-        QVERIFY(QFile::exists(QStringLiteral(QUOBA_SOURCE_DIR) + "/shipped/quoba.htm"));
-
         run.trigger("menu_about");
         QWidget* about = run.shell->windows.about;
         QVERIFY(about);
@@ -541,44 +592,55 @@ private slots:
     void the_study_saver_opens_at_its_design_values()
     {
         Run run("70171", {{"quoba_study_saver/settings/aspeed", "9"}, {"quoba_study_saver/settings/RandQuestions", "1"}});
-        QCOMPARE(run.control<QLabel>("lbldisplayans")->text(), "3");
-        QCOMPARE(run.control<QLabel>("lbldisplaycorr")->text(), "6");
+        QCOMPARE(run.control<QSpinBox>("lbldisplayans")->value(), 3);
+        QCOMPARE(run.control<QSpinBox>("lbldisplaycorr")->value(), 6);
         QVERIFY(!run.control<QCheckBox>("chkRandom")->isChecked());
         QCOMPARE(run.control<QGroupBox>("Frame1")->title(), "50+ Questions per Quiz");
         QCOMPARE(run.control<QPushButton>("cmdSet")->text(), " Set as &DEFAULT Screen Saver ");
         QCOMPARE(run.control<QLabel>("Label12")->cursor().shape(), Qt::PointingHandCursor);
     }
 
-    void the_seconds_spinners_stay_between_1_and_3600_data()
+    void the_seconds_follow_the_keys_between_1_and_3600_data()
     {
-        QTest::addColumn<QString>("spin");
         QTest::addColumn<QString>("box");
-        QTest::newRow("answers") << "VScroll4" << "lbldisplayans";
-        QTest::newRow("correct answers") << "VScroll3" << "lbldisplaycorr";
+        QTest::addColumn<QString>("label");
+        QTest::newRow("answers") << "lbldisplayans" << "seconds before displaying answers";
+        QTest::newRow("correct answers") << "lbldisplaycorr" << "seconds before displaying correct answer(s)";
     }
-    void the_seconds_spinners_stay_between_1_and_3600()
+    void the_seconds_follow_the_keys_between_1_and_3600()
     {
-        QFETCH(QString, spin);
         QFETCH(QString, box);
+        QFETCH(QString, label);
         Run run;
-        auto* bar = run.control<QScrollBar>(spin);
-        QLabel* seconds = run.control<QLabel>(box);
+        run.control<QTabWidget>("SSTab1")->setCurrentIndex(3);
+        run.setup()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(run.setup()));
+        auto* seconds = run.control<QSpinBox>(box);
+        QVERIFY(seconds);
+        QVERIFY(seconds->focusPolicy() & Qt::TabFocus);
+        seconds->setFocus();
         for (int i = 0; i < 10; ++i)
-            bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // down
-        QCOMPARE(seconds->text(), "1");
-        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);  // up
-        QCOMPARE(seconds->text(), "2");
-        seconds->setText("3599");
-        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        QCOMPARE(seconds->text(), "3600");
+            QTest::keyClick(seconds, Qt::Key_Down);
+        QCOMPARE(seconds->value(), 1);
+        QTest::keyClick(seconds, Qt::Key_Up);
+        QCOMPARE(seconds->value(), 2);
+        QTest::keyClick(seconds, Qt::Key_PageUp);
+        QCOMPARE(seconds->value(), 12);
+        QTest::keyClick(seconds, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(seconds, "3599");
+        QTest::keyClick(seconds, Qt::Key_Up);
+        QTest::keyClick(seconds, Qt::Key_Up);
+        QCOMPARE(seconds->value(), 3600);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(seconds);
+        QCOMPARE(a->text(QAccessible::Name), label);
+        QCOMPARE(a->text(QAccessible::Value), "3600");
     }
 
     void save_configuration_writes_the_saver_keys()
     {
         Run run;
-        run.control<QScrollBar>("VScroll4")->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        run.control<QScrollBar>("VScroll3")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        run.control<QSpinBox>("lbldisplayans")->stepUp();
+        run.control<QSpinBox>("lbldisplaycorr")->stepDown();
         run.control<QCheckBox>("chkRandom")->setChecked(true);
         run.click("cmdok");
         const auto& v = run.fakes.settings.values;

@@ -299,16 +299,49 @@ private slots:
     {
         Run run("70171");
         run.shell->start();
+        // Shipped files lie beside the program, not in the student's folder.
+        run.fakes.services.program_folder = QStringLiteral(QUOBA_PROGRAM_DIR);
         run.welcome()->eula_click();
         run.welcome()->help_click();
         run.welcome()->guarantee_click();
         const auto& opened = run.fakes.opener.opened;
         QCOMPARE(opened.size(), 3);
-        QCOMPARE(opened[0].target, "file:///" + run.state->app_info.app_folder + "EULA.txt");
+        QVERIFY(run.fakes.dialogs.messages.isEmpty());
+        for (int i : {0, 1}) {
+            const QFileInfo file(opened[i].target);
+            QVERIFY2(file.isAbsolute() && file.isFile(), qPrintable(opened[i].target));
+        }
+        QCOMPARE(QFileInfo(opened[0].target).fileName(), "EULA.txt");
         QCOMPARE(opened[0].mode, ShowMode::Maximized);
-        QCOMPARE(opened[1].target, "quoba.htm");
+        QCOMPARE(QFileInfo(opened[1].target).fileName(), "quoba.htm");
         QCOMPARE(opened[1].mode, ShowMode::Normal);
         QVERIFY(opened[2].target.startsWith("https://"));
+    }
+
+    void a_document_that_cannot_open_is_told_data()
+    {
+        QTest::addColumn<bool>("help");  // the help page, else the agreement
+        QTest::addColumn<bool>("shipped");
+        QTest::newRow("help missing") << true << false;
+        QTest::newRow("help without a program for it") << true << true;
+        QTest::newRow("agreement missing") << false << false;
+        QTest::newRow("agreement without a program for it") << false << true;
+    }
+    void a_document_that_cannot_open_is_told()
+    {
+        QFETCH(bool, help);
+        QFETCH(bool, shipped);
+        Run run("70171");
+        run.shell->start();
+        const QString folder = shipped ? QStringLiteral(QUOBA_PROGRAM_DIR) : run.folder.path();
+        run.fakes.services.program_folder = folder;
+        run.fakes.opener.result = false;
+        help ? run.welcome()->help_click() : run.welcome()->eula_click();
+        const QString path = QDir(folder).filePath(help ? "quoba.htm" : "EULA.txt");
+        QCOMPARE(run.fakes.dialogs.messages.size(), 1);
+        QCOMPARE(run.fakes.dialogs.messages[0].text,
+                 shipped ? unopened_document_message(path) : missing_document_message(path));
+        QCOMPARE(run.fakes.opener.opened.size(), shipped ? 1 : 0);
     }
 
     void about_box_text_and_support_link()
