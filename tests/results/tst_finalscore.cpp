@@ -335,7 +335,6 @@ private slots:
         auto* list = run.control<QListWidget>("List1");
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Down);
         QCOMPARE(list->currentRow(), 1);
         QTest::keyClick(list, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         QCOMPARE(shown_index, 5);  // position 2 of Quiz A
