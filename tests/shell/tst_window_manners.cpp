@@ -406,7 +406,7 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QSize>("screen");
         for (const QSize screen : {QSize(1024, 768), QSize(1920, 1080)})
-            for (const char* window : {"About1", "pick_a_quiz", "Diagram"})
+            for (const char* window : {"About1", "Diagram", "finalscore"})
                 QTest::addRow("%s %dx%d", window, screen.width(), screen.height()) << QString(window) << screen;
     }
     void windows_are_centred_frame_counted()
@@ -414,14 +414,19 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QSize, screen);
         Program program;
-        QWidget* w = program.open(window);
-        QVERIFY(w);
-        w->hide();
+        // A window that was never on screen: its frame is not known yet.
+        std::unique_ptr<QWidget> w;
+        if (window == "About1")
+            w = std::make_unique<About1>(*program.state, program.fakes.services);
+        else if (window == "Diagram")
+            w = std::make_unique<Diagram>(program.fakes.services);
+        else
+            w = std::make_unique<finalscore>(*program.state, program.fakes.services, *program.shell);
         QScreen* s = screen_sized(screen);
         w->setScreen(s);
-        center_form(w);
+        center_form(w.get());
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         const QRect frame = w->frameGeometry();
         QVERIFY2(frame != w->geometry(), "the platform shows no frame");
         const QPoint off = frame.center() - s->geometry().center();
