@@ -150,21 +150,25 @@ void finalscore::build_score_tab(QWidget* tab)
     tot_ = label("tot", QString(), twips_rect(1900, 1110, 1000, 300));
     label("Label3", "Your Score:", twips_rect(150, 1440, 1700, 300));
     per_ = label("per", QString(), twips_rect(1900, 1440, 1000, 300));
-    label4_ = label("Label4", QString(), twips_rect(150, 1830, 5000, 330));
+    // The verdict wraps under the figures, leaving the category box the
+    // width of its longest lines (category names run to 50 characters).
+    label4_ = label("Label4", QString(), twips_rect(150, 1830, 2800, 540));
+    label4_->setWordWrap(true);
+    label4_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont bold = label4_->font();
     bold.setBold(true);
     label4_->setFont(bold);
 
     list_cat_ = new QListWidget(picture);
     list_cat_->setObjectName("list_cat");
-    list_cat_->setGeometry(twips_rect(5300, 780, 5365, 1380));
+    list_cat_->setGeometry(twips_rect(3000, 780, 7665, 1590));
     list_cat_->setFont(fixed_pitch_font());
     list_cat_->setSelectionMode(QAbstractItemView::NoSelection);
     list_cat_->setAccessibleName("Results by category");
 
-    command2_ = button("Command2", "View/Print Your Score History", twips_rect(150, 2300, 3400, 420));
-    cmd_retake_ = button("cmd_retake", "Retake Quiz Using Incorrect Answers", twips_rect(3650, 2300, 3700, 420));
-    command1_ = button("Command1", "&Quit to Menu", twips_rect(7450, 2300, 3215, 420));
+    command2_ = button("Command2", "View/Print Your Score History", twips_rect(150, 2460, 3400, 420));
+    cmd_retake_ = button("cmd_retake", "Retake Quiz Using Incorrect Answers", twips_rect(3650, 2460, 3700, 420));
+    command1_ = button("Command1", "&Quit to Menu", twips_rect(7450, 2460, 3215, 420));
     command1_->setDefault(true);
     connect(command2_, &QPushButton::clicked, this, &finalscore::view_history_click);
     connect(cmd_retake_, &QPushButton::clicked, this, &finalscore::retake_click);
@@ -174,7 +178,7 @@ void finalscore::build_score_tab(QWidget* tab)
     for (int i = 0; i < 3; ++i) {
         auto* r = new QRadioButton(filters[i], picture);
         r->setObjectName(QStringLiteral("whichq_%1").arg(i));
-        r->setGeometry(twips_rect(150 + i * 3500, 2900, 3300, 300));
+        r->setGeometry(twips_rect(150 + i * 3500, 2990, 3300, 300));
         whichq_[static_cast<size_t>(i)] = r;
         connect(r, &QRadioButton::clicked, this, [this, i] { whichq_click(i); });
     }
@@ -182,7 +186,7 @@ void finalscore::build_score_tab(QWidget* tab)
 
     list1_ = new QListWidget(picture);
     list1_->setObjectName("List1");
-    list1_->setGeometry(twips_rect(150, 3300, 10515, 3750));
+    list1_->setGeometry(twips_rect(150, 3360, 10515, 3690));
     list1_->setAccessibleName("Questions of this quiz");
     list1_->setAccessibleDescription("Enter or a double-click shows the question's details.");
     connect(list1_, &QListWidget::itemDoubleClicked, this, [this] { show_question_details(); });

@@ -43,9 +43,9 @@ void flush_unloads() { QCoreApplication::sendPostedEvents(nullptr, QEvent::Defer
 // The program on fakes over the InDesign bank, each window opened on demand
 // the way the program opens it.
 struct Program {
-    Program()
+    explicit Program(const QString& bank = "70070")
     {
-        fakes.services.command_line = "70070";
+        fakes.services.command_line = bank;
         fakes.services.current_folder = folder.path();
         fakes.services.program_folder = folder.path();
         shell = std::make_unique<Shell>(*state, fakes.services);
@@ -339,20 +339,34 @@ private slots:
         QVERIFY(w->frameGeometry().height() <= screen.height());
     }
 
+    void category_results_fit_their_box_data()
+    {
+        QTest::addColumn<QString>("bank");
+        QTest::newRow("InDesign") << "70070";
+        QTest::newRow("Photoshop, long category names") << "70171";
+    }
     void category_results_fit_their_box()
     {
-        Program program;
+        QFETCH(QString, bank);
+        Program program(bank);
         auto* results = qobject_cast<finalscore*>(program.open("finalscore"));
         auto* list = results->findChild<QListWidget*>("list_cat");
         QVERIFY(list && list->isVisibleTo(results));
         QVERIFY(list->count() > 0);
+        // Every category with full marks of a two-digit count, the widest line.
         const QFontMetrics fm(list->font());
         int widest = 0;
-        for (int i = 0; i < list->count(); ++i)
-            widest = std::max(widest, fm.horizontalAdvance(list->item(i)->text()));
-        QVERIFY2(widest <= list->viewport()->width(),
-                 qPrintable(QString("needs %1, has %2").arg(widest).arg(list->viewport()->width())));
-        QVERIFY(list->count() * fm.height() <= list->viewport()->height() || list->verticalScrollBar()->isVisible());
+        for (const QString& name : results->category_result_names())
+            widest = std::max(widest, fm.horizontalAdvance(category_line({"100% (99/99)", name})));
+        const int frame = 2 * list->frameWidth();
+        QVERIFY2(widest <= list->width() - frame, qPrintable(QString("needs %1, has %2").arg(widest).arg(list->width() - frame)));
+        QVERIFY2(list->count() * list->sizeHintForRow(0) <= list->height() - frame,
+                 qPrintable(QString("%1 lines, %2 pixels").arg(list->count()).arg(list->height())));
+        // The verdict keeps clear of the box.
+        auto* verdict = results->findChild<QLabel*>("Label4");
+        QVERIFY(!verdict->geometry().intersects(list->geometry()));
+        const CaptionRoom r = caption_room(verdict);
+        QVERIFY2(r.needed <= r.room, qPrintable(QString("needs %1, has %2").arg(r.needed).arg(r.room)));
     }
 
     // ---- frames ------------------------------------------------------------
