@@ -249,6 +249,12 @@ void quest::build_controls()
     line3_ = rule(frame1_, "Line3", 4680);
     for (QWidget* w : std::initializer_list<QWidget*>{lbltimeleft_, lbltime_, line3_})
         w->hide();
+    // The panel's values say nothing read alone: each is described.
+    question_number_->setAccessibleDescription("Question number");
+    percent_right_->setAccessibleDescription("Percentage right");
+    score_->setAccessibleDescription("Score, right of answered");
+    qid_->setAccessibleDescription("Question ID");
+    lbltime_->setAccessibleDescription("Time left");
 
     frame2_ = new QFrame(body_);
     frame2_->setObjectName("Frame2");
