@@ -12,6 +12,7 @@
 #include "shell/shell_app.h"
 #include "shell/twips.h"
 #include "shell/welcome_window.h"
+#include "shell/window_access.h"
 #include "shell/window_keys.h"
 
 #include <QCloseEvent>
@@ -69,15 +70,21 @@ const QColor Security::kHighlight(0, 204, 0);
 Security::Security(AppState& state, Services& services, Shell& shell, QWidget* parent)
     : Form(parent), state_(state), services_(services), shell_(shell), screensaver_(state.screensaver_mode == 1)
 {
-    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+    // The full-screen cards are frameless; windowed cards get a title bar, so
+    // they can be moved and closed like any window (fixed size, no maximise).
     if (screensaver_)
-        flags |= Qt::WindowStaysOnTopHint;
-    setWindowFlags(flags);
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    else
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                       | Qt::WindowMinimizeButtonHint);
     setObjectName("Security");
     setWindowTitle("Flash Cards");
     build_controls();
-    if (!screensaver_)
+    if (!screensaver_) {
+        setFixedSize(size());
         new WindowKeys(this, [this] { return static_cast<QAbstractButton*>(cmd_main_); });
+        close_on_escape(this, [this] { command3_click(); });
+    }
 }
 
 Security::~Security() = default;

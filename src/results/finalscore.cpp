@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -60,7 +61,27 @@ finalscore::finalscore(AppState& state, Services& services, Shell& shell, QWidge
     setObjectName(kForm);
     setWindowTitle("Test Results");
     build_controls();
-    new WindowKeys(this, [this] { return static_cast<QAbstractButton*>(command1_); });
+    // In the question list Enter opens the line's details; elsewhere it
+    // presses the default button.
+    new WindowKeys(this, [this] { return list1_->hasFocus() ? nullptr : static_cast<QAbstractButton*>(command1_); });
+    list1_->installEventFilter(this);
+}
+
+bool finalscore::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == list1_ && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const int k = key->key();
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space)
+            && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            // The line with the focus is the one meant, selected or not.
+            if (QListWidgetItem* item = list1_->currentItem())
+                item->setSelected(true);
+            show_question_details();
+            return true;
+        }
+    }
+    return Form::eventFilter(watched, e);
 }
 
 // ---- Controls -----------------------------------------------------------------
@@ -75,6 +96,7 @@ void finalscore::build_controls()
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("SSTab1");
+    tabs_->setAccessibleName("Test results");
     tabs_->setGeometry(twips_rect(60, 60, 11535, 8775));
     auto* score = new QWidget;
     score->setObjectName("tab_score");
@@ -116,6 +138,7 @@ void finalscore::build_score_tab(QWidget* tab)
     total_score_->setObjectName("total_score");
     total_score_->setGeometry(twips_rect(150, 120, 10515, 495));
     total_score_->setStyleSheet("QFrame#total_score { background: rgb(255,0,0); }");
+    total_score_->setAccessibleName("Score bar");
     right_score_ = new QFrame(total_score_);
     right_score_->setObjectName("right_score");
     right_score_->setGeometry(0, 0, 0, total_score_->height());
@@ -127,20 +150,25 @@ void finalscore::build_score_tab(QWidget* tab)
     tot_ = label("tot", QString(), twips_rect(1900, 1110, 1000, 300));
     label("Label3", "Your Score:", twips_rect(150, 1440, 1700, 300));
     per_ = label("per", QString(), twips_rect(1900, 1440, 1000, 300));
-    label4_ = label("Label4", QString(), twips_rect(150, 1830, 5000, 330));
+    // The verdict wraps under the figures, leaving the category box the
+    // width of its longest lines (category names run to 50 characters).
+    label4_ = label("Label4", QString(), twips_rect(150, 1830, 2800, 540));
+    label4_->setWordWrap(true);
+    label4_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont bold = label4_->font();
     bold.setBold(true);
     label4_->setFont(bold);
 
     list_cat_ = new QListWidget(picture);
     list_cat_->setObjectName("list_cat");
-    list_cat_->setGeometry(twips_rect(5300, 780, 5365, 1380));
+    list_cat_->setGeometry(twips_rect(3000, 780, 7665, 1590));
     list_cat_->setFont(fixed_pitch_font());
     list_cat_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_cat_->setAccessibleName("Results by category");
 
-    command2_ = button("Command2", "View/Print Your Score History", twips_rect(150, 2300, 3400, 420));
-    cmd_retake_ = button("cmd_retake", "Retake Quiz Using Incorrect Answers", twips_rect(3650, 2300, 3700, 420));
-    command1_ = button("Command1", "&Quit to Menu", twips_rect(7450, 2300, 3215, 420));
+    command2_ = button("Command2", "View/Print Your Score History", twips_rect(150, 2460, 3400, 420));
+    cmd_retake_ = button("cmd_retake", "Retake Quiz Using Incorrect Answers", twips_rect(3650, 2460, 3700, 420));
+    command1_ = button("Command1", "&Quit to Menu", twips_rect(7450, 2460, 3215, 420));
     command1_->setDefault(true);
     connect(command2_, &QPushButton::clicked, this, &finalscore::view_history_click);
     connect(cmd_retake_, &QPushButton::clicked, this, &finalscore::retake_click);
@@ -150,7 +178,7 @@ void finalscore::build_score_tab(QWidget* tab)
     for (int i = 0; i < 3; ++i) {
         auto* r = new QRadioButton(filters[i], picture);
         r->setObjectName(QStringLiteral("whichq_%1").arg(i));
-        r->setGeometry(twips_rect(150 + i * 3500, 2900, 3300, 300));
+        r->setGeometry(twips_rect(150 + i * 3500, 2990, 3300, 300));
         whichq_[static_cast<size_t>(i)] = r;
         connect(r, &QRadioButton::clicked, this, [this, i] { whichq_click(i); });
     }
@@ -158,7 +186,9 @@ void finalscore::build_score_tab(QWidget* tab)
 
     list1_ = new QListWidget(picture);
     list1_->setObjectName("List1");
-    list1_->setGeometry(twips_rect(150, 3300, 10515, 3750));
+    list1_->setGeometry(twips_rect(150, 3360, 10515, 3690));
+    list1_->setAccessibleName("Questions of this quiz");
+    list1_->setAccessibleDescription("Enter or a double-click shows the question's details.");
     connect(list1_, &QListWidget::itemDoubleClicked, this, [this] { show_question_details(); });
 
     label("Label5", "Double-click a line above to view question details.", twips_rect(150, 7130, 10515, 300));
@@ -209,6 +239,11 @@ void finalscore::load()
         rig_->setText(figures.right_text);
         tot_->setText(figures.total_text);
         per_->setText(figures.percent_text);
+        // A value read alone says nothing: each is named by its caption.
+        rig_->setAccessibleName("Total Right: " + figures.right_text.trimmed());
+        tot_->setAccessibleName("Total Questions: " + figures.total_text.trimmed());
+        per_->setAccessibleName("Your Score: " + figures.percent_text.trimmed());
+        total_score_->setAccessibleDescription(figures.percent_text.trimmed() + " right");
     });
     step([&] { right_score_->setFixedWidth(score_bar_width(total_score_->width(), figures.percent)); });
     step([&] { label4_->setText(figures.verdict); });

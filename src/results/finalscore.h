@@ -63,6 +63,7 @@ public:
     void unload_event() override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:

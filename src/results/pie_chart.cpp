@@ -104,6 +104,15 @@ void paint_pie_chart(QPainter& painter, const QRect& area, const QString& title,
     painter.restore();
 }
 
+QString text_alternative(const std::vector<ChartSlice>& slices)
+{
+    QStringList parts;
+    for (const ChartSlice& s : slices)
+        if (!s.label.trimmed().isEmpty() || s.value != 0)
+            parts << s.label.trimmed() + QStringLiteral(": ") + QString::number(s.value);
+    return parts.join(QStringLiteral("; "));
+}
+
 PieChart::PieChart(QWidget* parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
@@ -118,6 +127,9 @@ void PieChart::set_chart(const ChartData& chart)
     parameters_ = chart.parameters;
     title_ = chart.title;
     slices_ = chart.slices;
+    // The text alternative of the picture: the title, then every slice.
+    setAccessibleName(title_.trimmed());
+    setAccessibleDescription(text_alternative(slices_));
     update();
 }
 
@@ -125,6 +137,8 @@ void PieChart::stop()
 {
     title_.clear();
     slices_.clear();
+    setAccessibleName(QString());
+    setAccessibleDescription(QString());
     update();
 }
 

@@ -25,6 +25,10 @@ void paint_pie_chart(QPainter& painter, const QRect& area, const QString& title,
 // this font.
 QRect pie_square(const QRect& area, const QFont& font);
 
+// What a screen reader reads for the slices: "label: value" each, in order,
+// joined by "; "; named slices of zero are said too, unnamed empty slots not.
+QString text_alternative(const std::vector<ChartSlice>& slices);
+
 class PieChart : public QWidget {
     Q_OBJECT
     // The movie the chart would have been played with, and its parameter text.

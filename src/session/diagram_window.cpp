@@ -4,6 +4,7 @@
 #include "platform/services.h"
 #include "session/quest.h"
 #include "shell/twips.h"
+#include "shell/window_access.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -11,7 +12,11 @@
 namespace quoba {
 
 Diagram::Diagram(Services& services, QWidget* parent)
-    : Form(parent, Qt::Window), services_(services)
+    // No maximise button: the picture keeps its size, a maximised window
+    // would only add empty space around it.
+    : Form(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                       | Qt::WindowMinimizeButtonHint),
+      services_(services)
 {
     setObjectName("Diagram");
     setWindowTitle("Diagram");
@@ -19,6 +24,7 @@ Diagram::Diagram(Services& services, QWidget* parent)
 
     image1_ = services_.make_browser_view(this);
     image1_->setObjectName("Image1");
+    image1_->setAccessibleName("Diagram picture");
     image1_->setGeometry(twips_rect(120, 120, 10695, 6375));
 
     command1_ = new QPushButton("&Close", this);
@@ -26,6 +32,7 @@ Diagram::Diagram(Services& services, QWidget* parent)
     command1_->setGeometry(twips_rect(4612, 6555, 1695, 375));
     command1_->setDefault(true);
     connect(command1_, &QPushButton::clicked, this, &Diagram::close_click);
+    close_on_escape(this, [this] { close_click(); });
 
     view_origin_ = image1_->pos();
     width_gap_ = width() - image1_->width();

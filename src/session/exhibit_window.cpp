@@ -4,6 +4,7 @@
 #include "platform/browser_view.h"
 #include "platform/services.h"
 #include "shell/twips.h"
+#include "shell/window_access.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -76,6 +77,7 @@ Exhibit::Exhibit(Services& services, QWidget* parent) : Form(parent, Qt::Window)
     text1_->setObjectName("Text1");
     text1_->setGeometry(twips_rect(120, 120, 9855, 5055));
     text1_->setReadOnly(true);
+    text1_->setAccessibleName("Exhibit text");
     text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
     text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -89,6 +91,7 @@ Exhibit::Exhibit(Services& services, QWidget* parent) : Form(parent, Qt::Window)
     command1_->setObjectName("Command1");
     command1_->setGeometry(twips_rect((10005 - 1455) / 2, 5175 + 60, 1455, 255));
     connect(command1_, &QPushButton::clicked, this, &Exhibit::close_click);
+    close_on_escape(this, [this] { close_click(); });
 
     text_origin_ = text1_->pos();
     width_gap_ = width() - text1_->width();

@@ -179,6 +179,7 @@ void quest::build_controls()
 
     view_ = services_.make_browser_view(body_);
     view_->setObjectName("WebBrowser1");
+    view_->setAccessibleName("Question");
     view_->setGeometry(twips_rect(0, 0, kBrowserWidth, kBrowserHeight));
     connect(view_, &BrowserView::document_complete, this, [this] { state_.document_ready = -1; });
 
@@ -237,17 +238,33 @@ void quest::build_controls()
     auto* label4 = label(frame1_, "Label4", "QID:", twips_rect(0, 4080, kPanelWidth, 255));
     label4->setFont(small_bold);
     qid_ = label(frame1_, "qid", "", twips_rect(0, 4335, kPanelWidth, 255));
-    lbltimeleft_ = label(frame1_, "lbltimeleft", "TIME LEFT:", twips_rect(0, 4740, kPanelWidth, 255));
+    // The panel is narrower than "TIME LEFT:": the caption takes two lines.
+    lbltimeleft_ = label(frame1_, "lbltimeleft", "TIME LEFT:", twips_rect(0, 4740, kPanelWidth, 480));
     lbltimeleft_->setFont(small_bold);
-    lbltime_ = label(frame1_, "lbltime", "", twips_rect(0, 4995, kPanelWidth, 255));
+    lbltimeleft_->setWordWrap(true);
+    lbltime_ = label(frame1_, "lbltime", "", twips_rect(0, 5220, kPanelWidth, 255));
+    QFont small = small_bold;
+    small.setBold(false);
+    lbltime_->setFont(small);
     line3_ = rule(frame1_, "Line3", 4680);
     for (QWidget* w : std::initializer_list<QWidget*>{lbltimeleft_, lbltime_, line3_})
         w->hide();
+    // The panel's values say nothing read alone: each is described.
+    question_number_->setAccessibleDescription("Question number");
+    percent_right_->setAccessibleDescription("Percentage right");
+    score_->setAccessibleDescription("Score, right of answered");
+    qid_->setAccessibleDescription("Question ID");
+    lbltime_->setAccessibleDescription("Time left");
 
     frame2_ = new QFrame(body_);
     frame2_->setObjectName("Frame2");
     frame2_->setFrameShape(QFrame::NoFrame);
     frame2_->setGeometry(twips_rect(0, kBrowserHeight, kBarWidth, kBarHeight));
+    // The buttons are sized for an 8.25 pt sans face; the desktop's larger
+    // default would clip "Diagram 1" and its neighbours.
+    QFont bar_font("Arial");
+    bar_font.setPointSizeF(8.25);
+    frame2_->setFont(bar_font);
 
     whatdoin_ = label(frame2_, "whatdoin", "", twips_rect(0, 30, kBarWidth, 255));
     whatdoin_->setStyleSheet("color: white; background: transparent");

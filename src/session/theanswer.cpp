@@ -11,6 +11,8 @@
 #include "session/question_page.h"
 #include "shell/shell_app.h"
 #include "shell/twips.h"
+#include "shell/window_access.h"
+#include "shell/window_keys.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -36,8 +38,9 @@ void quietly(F&& step)
 }  // namespace
 
 theanswer::theanswer(AppState& state, Services& services, Shell& shell, QWidget* parent)
-    : Form(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                       | Qt::WindowMinMaxButtonsHint),
+    // Modal, so no minimise button: minimised, it would leave its owner
+    // frozen with nothing to show why. No maximise button either.
+    : Form(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       state_(state), services_(services), shell_(shell)
 {
     setObjectName("theanswer");
@@ -50,6 +53,7 @@ theanswer::theanswer(AppState& state, Services& services, Shell& shell, QWidget*
 
     text1_ = services_.make_browser_view(this);
     text1_->setObjectName("text1");
+    text1_->setAccessibleName("Answer and explanation");
     text1_->setGeometry(twips_rect(120, 120, 9255, 5415));
     connect(text1_, &BrowserView::document_complete, this, [this] { state_.document_ready = -1; });
 
@@ -78,6 +82,11 @@ theanswer::theanswer(AppState& state, Services& services, Shell& shell, QWidget*
     connect(webcmd_, &QPushButton::clicked, this, &theanswer::web_click);
     connect(command2_, &QPushButton::clicked, this, &theanswer::print_click);
     connect(closeb_, &QPushButton::clicked, this, &theanswer::close_click);
+
+    // Enter presses the focused button, else Close, wherever the focus is
+    // (the page included); Escape closes.
+    new WindowKeys(this, [this] { return static_cast<QAbstractButton*>(closeb_); });
+    close_on_escape(this, [this] { close_click(); });
 }
 
 void theanswer::load()
@@ -219,7 +228,13 @@ void show_answer(AppState& state, Services& services, Shell& shell, bool for_pri
     quietly([&] { content = build_answer_content(state); });
 
     Shell::unload(shell.windows.answer);
-    auto* answer = new theanswer(state, services, shell);
+    // Owned by the window it answers for, so the window manager keeps it in
+    // front of that window and never shows the owner alone.
+    QWidget* owner = nullptr;
+    for (QWidget* w : {shell.windows.question.data(), shell.windows.results.data()})
+        if (!owner && w && w->isVisible())
+            owner = w;
+    auto* answer = new theanswer(state, services, shell, owner);
     shell.windows.answer = answer;
     QPointer<theanswer> window = answer;
     answer->load();

@@ -128,6 +128,7 @@ void pick_a_quiz::build_controls()
 
     tabs_ = new QTabWidget(body);
     tabs_->setObjectName("SSTab1");
+    tabs_->setAccessibleName("Quiz setup");
     tabs_->setGeometry(twips_rect(120, 120, 9375, 5775));
     auto* general = new QWidget;
     general->setObjectName("tab_general");
@@ -146,10 +147,10 @@ void pick_a_quiz::build_controls()
     build_categories_tab(categories);
     build_saver_tab(saver);
 
-    // At least the design size plus the frame the window grows by at its first resize.
+    // The design size plus the frame the window grows by at its first resize;
+    // fixed, as larger would only show empty blue space around the tabs.
     const QSize least(twips(9780), twips(6795));
-    setMinimumSize(least);
-    resize(least);
+    setFixedSize(least);
 }
 
 void pick_a_quiz::build_menus()
@@ -435,8 +436,9 @@ void pick_a_quiz::build_saver_tab(QWidget* tab)
     make->setObjectName("Label12");
     make->setTextFormat(Qt::PlainText);
     make->setAlignment(Qt::AlignCenter);
-    make->setGeometry(twips_rect(120, 180, 8760, 600));
-    QFont big = make->font();
+    // The frame's whole width, in a face narrow enough for the heading.
+    make->setGeometry(twips_rect(60, 180, 8880, 600));
+    QFont big("Arial");
     big.setPointSizeF(24);
     big.setBold(true);
     make->setFont(big);

@@ -6,6 +6,7 @@
 #include "platform/services.h"
 #include "core/app_state.h"
 #include "shell/twips.h"
+#include "shell/window_access.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@ About1::About1(AppState& state, Services& services, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       state_(state), services_(services)
 {
+    expose_windows_to_accessibility();
     setObjectName("About1");
     setWindowTitle("About");
     setFixedSize(twips(5010), twips(4875));
@@ -44,6 +46,7 @@ About1::About1(AppState& state, Services& services, QWidget* parent)
     QString shown = text_;
     text1_->setPlainText(shown.replace(crlf, "\n"));
     text1_->installEventFilter(this);
+    text1_->setAccessibleName("Product details");
 
     auto* support = new QPushButton("&E-Mail Support", this);
     support->setObjectName("Command3");
@@ -55,6 +58,7 @@ About1::About1(AppState& state, Services& services, QWidget* parent)
     close_->setAutoDefault(true);
     connect(close_, &QPushButton::clicked, this, &About1::close_click);
     connect(support, &QPushButton::clicked, this, &About1::email_support_click);
+    close_on_escape(this, [this] { close_click(); });
 }
 
 QString About1::support_link() const

@@ -2,6 +2,8 @@
 // A window with an unload handler of its own, run whenever the program
 // unloads it (Shell::unload), before it is deleted.
 
+#include "shell/window_access.h"
+
 #include <QWidget>
 
 namespace quoba {
@@ -9,7 +11,10 @@ namespace quoba {
 class Form : public QWidget {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit Form(QWidget* parent = nullptr, Qt::WindowFlags flags = {}) : QWidget(parent, flags)
+    {
+        expose_windows_to_accessibility();
+    }
     // Runs once, as the window is unloaded.
     virtual void unload_event() {}
 };

@@ -12,9 +12,11 @@
 #include "shell/shell_app.h"
 #include "shell/startup_logic.h"
 #include "shell/twips.h"
+#include "shell/window_access.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QUrl>
 
@@ -70,10 +72,31 @@ void PictureButton::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QPixmap& face = !isEnabled() ? disabled_ : (showing_down_ || isDown()) ? down_picture_ : normal_;
     p.drawPixmap(rect(), face);
-    if (hasFocus()) {
-        p.setPen(QPen(Qt::white, 1, Qt::DotLine));
-        p.drawRoundedRect(rect().adjusted(4, 4, -5, -5), 4, 4);
+    if (hasFocus())
+        paint_focus_mark(p, rect());
+}
+
+void PictureButton::keyPressEvent(QKeyEvent* e)
+{
+    // Enter presses the focused button, as Space does.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        click();
+        return;
     }
+    QAbstractButton::keyPressEvent(e);
+}
+
+void paint_focus_mark(QPainter& painter, const QRect& r)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(0xff, 0xd4, 0x00), 3));
+    painter.drawRect(r.adjusted(2, 2, -2, -2));
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+    painter.drawRect(r.adjusted(4, 4, -5, -5));
+    painter.restore();
 }
 
 void PictureButton::mouseMoveEvent(QMouseEvent* e)
@@ -104,6 +127,35 @@ void ClickLabel::mouseMoveEvent(QMouseEvent* e)
     QLabel::mouseMoveEvent(e);
 }
 
+void ClickLabel::make_link(const QString& name)
+{
+    link_ = true;
+    if (!name.isEmpty())
+        setAccessibleName(name);
+    setFocusPolicy(Qt::StrongFocus);
+    mark_as_link(this);
+}
+
+void ClickLabel::keyPressEvent(QKeyEvent* e)
+{
+    const int key = e->key();
+    if (link_ && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+        && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+void ClickLabel::paintEvent(QPaintEvent* e)
+{
+    QLabel::paintEvent(e);
+    if (link_ && hasFocus()) {
+        QPainter p(this);
+        paint_focus_mark(p, rect());
+    }
+}
+
 // ---- Welcome ---------------------------------------------------------------
 
 Welcome::Welcome(AppState& state, Services& services, Shell& shell, QWidget* parent)
@@ -111,6 +163,7 @@ Welcome::Welcome(AppState& state, Services& services, Shell& shell, QWidget* par
       state_(state), services_(services), shell_(shell)
 {
     setObjectName(kForm);
+    expose_windows_to_accessibility();
     build_controls();
 }
 
@@ -185,7 +238,9 @@ void Welcome::build_controls()
         return l;
     };
     eula_ = link("lblEULALink", "EULA", twips_rect(8000, 6950, 900, 255));
+    eula_->make_link(QString());
     feedback_ = link("lblFeedback", "Submit Feedback", twips_rect(5700, 6950, 2000, 255));
+    feedback_->make_link(QString());  // read by its caption, which changes
     feedback_->hide();
 
     guarantee_ = new ClickLabel(this);
@@ -193,6 +248,12 @@ void Welcome::build_controls()
     guarantee_->setGeometry(twips_rect(200, 6000, 1600, 1300));
     guarantee_->setCursor(Qt::PointingHandCursor);
     guarantee_->setToolTip("Our pass guarantee");
+    guarantee_->make_link("Our pass guarantee");
+
+    // Tab runs down the buttons, then along the links.
+    QWidget* chain[] = {start_, help_, about_, exit_, guarantee_, feedback_, eula_};
+    for (size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 
     connect(start_, &QAbstractButton::clicked, this, &Welcome::start_quiz_click_sub);
     connect(help_, &QAbstractButton::clicked, this, &Welcome::help_click);

@@ -5,6 +5,7 @@
 #include "shell/pictures.h"
 
 #include <QAbstractButton>
+#include <QPainter>
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
@@ -38,6 +39,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
 
@@ -46,11 +48,14 @@ private:
     bool showing_down_ = false;
 };
 
-// A label that reports clicks and mouse moves.
+// A label that reports clicks and mouse moves. Made a link, it also takes
+// the focus by Tab, shows it, answers Enter and Space like a click and reads
+// as a link to a screen reader.
 class ClickLabel : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
+    void make_link(const QString& name);
 signals:
     void clicked();
     void mouse_moved();
@@ -58,7 +63,16 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    bool link_ = false;
 };
+
+// The focus mark of the start window's controls: wide and in two colours,
+// so it shows on any picture.
+void paint_focus_mark(QPainter& painter, const QRect& r);
 
 class Welcome : public QWidget {
     Q_OBJECT

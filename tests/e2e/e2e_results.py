@@ -76,7 +76,8 @@ def test(d):
     # Quiz A: three answered (all wrong), then File > End and Grade.
     window = take_quiz(d, [], 3)
     texts = wait_for(lambda: reader.texts(RESULTS), "the results window's controls")
-    for shown in [("label", " 0"), ("label", " 51"), ("label", " 0%"),
+    # Each score value is read with its caption.
+    for shown in [("label", "Total Right: 0"), ("label", "Total Questions: 51"), ("label", "Your Score: 0%"),
                   ("label", "Take this test until you get 100%"),
                   ("push button", "Retake Quiz Using Incorrect Answers")]:
         assert shown in texts, (shown, texts)
@@ -114,7 +115,7 @@ def test(d):
     retaken = [re.match(r"^ \d+\.\) \[(\d+)\]", m).group(1)
                for m in wait_for(lambda: question_lines(reader), "the retake's questions")]
     assert retaken == missed, (retaken, missed)
-    assert ("label", " 2") in reader.texts(RESULTS)
+    assert ("label", "Total Questions: 2") in reader.texts(RESULTS)
 
     # Enter presses "Quit to Menu".
     d.focus(window)

@@ -251,10 +251,14 @@ private slots:
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         run.control<QListWidget>("List1")->setFocus();
-        if (how == "click")
+        if (how == "click") {
             run.control<QPushButton>("Command1")->click();
-        else if (how == "enter")
-            QTest::keyClick(run.control<QListWidget>("List1"), Qt::Key_Return);
+        } else if (how == "enter") {
+            // Outside the question list Enter presses the default button.
+            auto* filter = run.control<QRadioButton>("whichq_1");
+            filter->setFocus();
+            QTest::keyClick(filter, Qt::Key_Return);
+        }
         else if (how == "alt")
             QTest::keyClick(run.control<QListWidget>("List1"), Qt::Key_Q, Qt::AltModifier);
         else
@@ -308,6 +312,55 @@ private slots:
         QCOMPARE(shown, 1);
         QCOMPARE(shown_index, 5);  // position 2 of Quiz A
         QCOMPARE(run.state->shown_question.question_id, int16(5));
+    }
+
+    void keys_on_a_question_line_show_its_details_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void keys_on_a_question_line_show_its_details()
+    {
+        QFETCH(int, key);
+        Run run;
+        run.grade_first(0, 3);
+        run.shell->open_results(true);
+        QPointer<finalscore> w = run.results();
+        int shown_index = 0;
+        w->run_answer_modal = [&](theanswer&) { shown_index = run.state->current_question; };
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto* list = run.control<QListWidget>("List1");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 1);
+        QTest::keyClick(list, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(shown_index, 5);  // position 2 of Quiz A
+        // The results stay; the menu does not come back.
+        QVERIFY(w && w->isVisible());
+        QVERIFY(!run.shell->windows.welcome->isVisible());
+        QVERIFY(run.fakes.dialogs.messages.isEmpty());
+    }
+
+    void score_values_and_charts_read_by_name()
+    {
+        Run run;
+        run.grade_first(7, 3);
+        run.shell->open_results(true);
+        QCOMPARE(run.control<QLabel>("rig")->accessibleName(), "Total Right: 7");
+        QCOMPARE(run.control<QLabel>("tot")->accessibleName(), "Total Questions: 51");
+        QCOMPARE(run.control<QLabel>("per")->accessibleName(), "Your Score: 13%");
+        run.results()->option1_click(0);
+        QCOMPARE(run.chart(0)->accessibleName(), run.chart(0)->title().trimmed());
+        QVERIFY(!run.chart(0)->accessibleName().isEmpty());
+        QCOMPARE(run.chart(0)->accessibleDescription(), "Incorrect: 44; Correct: 7");
+        run.results()->option1_click(2);
+        const QString categories = run.chart(2)->accessibleDescription();
+        for (const ChartSlice& slice : run.chart(2)->slices())
+            QVERIFY2(categories.contains(slice.label.trimmed() + ": " + QString::number(slice.value)),
+                     qPrintable(categories));
     }
 
     void view_history_opens_the_report()

@@ -405,6 +405,95 @@ private slots:
         QVERIFY(!help->showing_down());
     }
 
+    void enter_presses_the_focused_control_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("About, Return") << "About" << int(Qt::Key_Return) << "";
+        QTest::newRow("About, keypad Enter") << "About" << int(Qt::Key_Enter) << "";
+        QTest::newRow("EULA, Return") << "lblEULALink" << int(Qt::Key_Return) << "EULA.txt";
+        QTest::newRow("EULA, Space") << "lblEULALink" << int(Qt::Key_Space) << "EULA.txt";
+        QTest::newRow("guarantee, Return") << "Label7" << int(Qt::Key_Return) << "guarantee.htm";
+    }
+    void enter_presses_the_focused_control()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(QString, opened);
+        Run run("70171");
+        run.shell->start();
+        Welcome* w = run.welcome();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto* target = w->findChild<QWidget*>(control);
+        target->setFocus();
+        QVERIFY(target->hasFocus());
+        QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        if (opened.isEmpty()) {
+            QVERIFY(run.shell->windows.about);
+            QVERIFY(run.shell->windows.about->isVisible());
+        } else {
+            QCOMPARE(run.fakes.opener.opened.size(), 1);
+            QVERIFY(run.fakes.opener.opened[0].target.endsWith(opened));
+        }
+    }
+
+    void tab_reaches_every_button_and_link()
+    {
+        Run run("70070");
+        run.fakes.settings.values["quoba/70070/num_times"] = "4";  // the feedback link shows
+        run.shell->start();
+        Welcome* w = run.welcome();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QWidget* start = run.control<QWidget>("cmd_start_real");
+        QTRY_VERIFY(start->hasFocus());
+        QStringList chain;
+        for (int i = 0; i < 10; ++i) {
+            chain << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == start)
+                break;
+        }
+        QCOMPARE(chain, QStringList({"cmd_start_real", "help_command", "About", "Command1", "Label7", "lblFeedback",
+                                     "lblEULALink"}));
+    }
+
+    void focus_mark_is_clearly_visible_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("picture button") << "help_command";
+        QTest::newRow("link") << "lblEULALink";
+        QTest::newRow("guarantee area") << "Label7";
+    }
+    void focus_mark_is_clearly_visible()
+    {
+        QFETCH(QString, control);
+        Run run("70070");
+        run.shell->start();
+        Welcome* w = run.welcome();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QWidget* target = run.control<QWidget>(qPrintable(control));
+        run.control<QWidget>("Command1")->setFocus();
+        const QImage plain = target->grab().toImage();
+        target->setFocus();
+        const QImage focused = target->grab().toImage();
+        QCOMPARE(plain.size(), focused.size());
+        // Pixels that change strongly: a mark at least two pixels wide all
+        // round, not a thin dotted line.
+        int changed = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                const QColor a = plain.pixelColor(x, y), b = focused.pixelColor(x, y);
+                changed += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                               + std::abs(a.blue() - b.blue()) > 150;
+            }
+        const int perimeter = 2 * (plain.width() + plain.height());
+        QVERIFY2(changed >= 2 * perimeter, qPrintable(QString("%1 of %2").arg(changed).arg(perimeter)));
+    }
+
     void screensaver_command_line_opens_the_flash_cards()
     {
         Run run("aaaa70070");
