@@ -128,6 +128,7 @@ private slots:
     void letter_stays_beside_its_input();
     void keyboard_starts_on_the_first_answer_data();
     void keyboard_starts_on_the_first_answer();
+    void underlined_letter_picks_its_answer();
     void screen_reader_reads_question_and_named_answers_data();
     void screen_reader_reads_question_and_named_answers();
 
@@ -227,6 +228,19 @@ void TestPageView::keyboard_starts_on_the_first_answer()
     QVERIFY(s.view->form_fields().read);
     if (kind == QLatin1String("Fill_In"))
         QTRY_COMPARE_WITH_TIMEOUT(s.view->form_fields().fill_text, QStringLiteral(" "), kLoadWait);
+}
+
+void TestPageView::underlined_letter_picks_its_answer()
+{
+    ShownView s(data_.path());
+    QVERIFY(QTest::qWaitForWindowExposed(s.view.get()));
+    QVERIFY(s.write(question_page(QStringLiteral("Radio_Button"))));
+    QCOMPARE(js(*s.view, "Array.from(document.querySelectorAll('u')).map(function(u){return u.textContent;}).join()")
+                 .toString(),
+             QStringLiteral("A,B,C,D"));
+    s.view->take_focus();
+    QTest::keyClick(engine(*s.view)->focusProxy(), Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(s.view->form_fields().radio_checked, 2, kLoadWait);
 }
 
 void TestPageView::screen_reader_reads_question_and_named_answers_data()
