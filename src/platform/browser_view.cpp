@@ -2,6 +2,7 @@
 
 #include "platform/module_loader.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -28,6 +29,21 @@ void prepare_web_engine()
         }
     }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+void enable_page_accessibility()
+{
+    // Web content reaches a screen reader only when the engine builds its
+    // accessibility tree, which it does not by itself here.
+    if (!QAccessible::isActive() && qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        return;
+    static const char* const kFlag = "--force-renderer-accessibility";
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (flags.split(' ').contains(kFlag))
+        return;
+    if (!flags.isEmpty())
+        flags += ' ';
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + kFlag);
 }
 
 namespace {
@@ -99,6 +115,7 @@ BrowserView* create_web_browser_view(QWidget* parent, DocumentOpener* opener, co
     static LoadedModule module;
     const QString folder = QDir(program_folder).absolutePath();
     if (!module.factory && (loaded_from != folder || module.error.isEmpty())) {
+        enable_page_accessibility();  // the engine starts after this, with the first page
         loaded_from = folder;
         module = load_module(folder);
         if (!module.factory)

@@ -56,6 +56,12 @@ signals:
 // start as root with it on).
 void prepare_web_engine();
 
+// Turns on the accessibility tree of web pages, so a screen reader sees their
+// text and inputs, when Qt accessibility is active or forced on
+// (QT_LINUX_ACCESSIBILITY_ALWAYS_ON). Takes effect only before the engine
+// starts; create_web_browser_view calls it before loading the engine.
+void enable_page_accessibility();
+
 // The real view lives in a module of its own beside the program, so the web
 // engine is mapped only when the first view is made, never at start-up.
 inline constexpr const char* web_view_module_name = "quoba_webview.so";

@@ -4,6 +4,7 @@
 #include "core/text_format.h"
 #include "session/question_page.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -44,7 +45,31 @@ QByteArray encoded(const QString& value, const QByteArray& keep = {})
     return QUrl::toPercentEncoding(value, keep);
 }
 
+// Which options are right and which the student picked, in words a screen
+// reader says as well as in their look.
+QString option_marks(const QuestionInfo& record, int i)
+{
+    QString marks;
+    if (record.correct[static_cast<size_t>(i)] == 1)
+        marks += QStringLiteral(" <b style='color:#006400'>(correct)</b>");
+    if (record.chosen[static_cast<size_t>(i)] == 1)
+        marks += QStringLiteral(" <i>(your answer)</i>");
+    return marks;
+}
+
 }  // namespace
+
+QString reference_in_words(const QString& references)
+{
+    // The source and the place within it stand two blanks apart, which a
+    // page shows as one.
+    static const QRegularExpression kGap(QStringLiteral("(\\S) {2,}(?=\\S)"));
+    QString out = references;
+    const QRegularExpressionMatch m = kGap.match(out);
+    if (m.hasMatch())
+        out.replace(m.capturedEnd(1), m.capturedEnd() - m.capturedEnd(1), QStringLiteral(" &mdash; "));
+    return out;
+}
 
 QString build_answer_content(AppState& state)
 {
@@ -84,11 +109,12 @@ QString build_answer_content(AppState& state)
         for (int i = 1; i <= kAnswerSlots; ++i) {
             const QString& answer = answers[static_cast<size_t>(i)];
             if (!answer.trimmed().isEmpty())
-                body += QStringLiteral("<br>") + slot_letter(i) + QStringLiteral(".)  ") + answer;
+                body += QStringLiteral("<br>") + slot_letter(i) + QStringLiteral(".)  ") + answer
+                    + option_marks(record, i);
         }
     }
 
-    const QString references = link_web_addresses(record.web_link);
+    const QString references = link_web_addresses(reference_in_words(record.web_link));
     const QString& marker = record.diagrams[1];
     if (marker == QLatin1String("xxsim"))
         return text + QStringLiteral("<br><br>") + explanation + QStringLiteral("<br><br>") + references;
@@ -99,7 +125,7 @@ QString build_answer_content(AppState& state)
     const QString page = body + QStringLiteral("<br><br><br>") + explanation + QStringLiteral("<br><br>") + references;
     if (state.test_info.answer_position == QLatin1String("bottom"))
         return page + QStringLiteral("<br><br><br>") + verdict;
-    return verdict + page;
+    return verdict + QStringLiteral("<br><br>") + page;
 }
 
 QString build_answer_page(AppState& state, const QString& content)

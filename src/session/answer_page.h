@@ -26,6 +26,10 @@ QString build_answer_page(AppState& state, const QString& content);
 // to a blank, CR, LF or '<', trimmed; empty when there is none.
 QString last_web_address(const QString& page);
 
+// A reference in words ("Source  Place > Topic": two blanks between source
+// and place) with the first such gap shown as a dash, which a page keeps.
+QString reference_in_words(const QString& references);
+
 // Every web address ("http:" or "https:" in any letter case, up to a blank,
 // CR, LF or '<') in a reference text made a link opening in a new window.
 QString link_web_addresses(const QString& references);

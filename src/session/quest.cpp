@@ -456,6 +456,19 @@ void quest::load()
 
 // ---- showing a question ----------------------------------------------------
 
+namespace {
+
+// True when the page on show has inputs for the answer.
+bool page_has_answers(const AppState& state)
+{
+    const QString& kind = state.app_info.answer_input_kind;
+    if (kind == "Fill_In")
+        return true;
+    return state.answer_count > 0 && (kind == "Radio_Button" || kind == "Check_Box" || kind == "WinSim");
+}
+
+}  // namespace
+
 void quest::show_quest()
 {
     trap(kShowLabel, [&] {
@@ -514,7 +527,11 @@ void quest::show_quest()
     trap(kShowLabel, [&] { page = prologue + build_question_page(state_, state_.shown_question); });
     trap(kShowLabel, [&] { set_wow_question_html(page); });
     trap(kShowLabel, [&] {
-        if (cmd_buttons_[0]->isVisible())
+        // A page with answers takes the keyboard (it puts it on its first
+        // answer itself); otherwise Next has it.
+        if (view_ && page_has_answers(state_))
+            view_->take_focus();
+        else if (cmd_buttons_[0]->isVisible())
             cmd_buttons_[0]->setFocus();
     });
 }

@@ -25,7 +25,7 @@ QString signed_text(int n) { return signed_number_text(n); }
 QString plain_text(int n) { return plain_number_text(n); }
 
 // The label of answer slot i; a missing one falls back to "A.\t" .. "F.\t".
-QString answer_label(const AppState& state, int i)
+QString slot_label(const AppState& state, int i)
 {
     const QString& label = state.app_info.answer_labels[static_cast<size_t>(i)];
     if (!label.isEmpty())
@@ -35,26 +35,49 @@ QString answer_label(const AppState& state, int i)
 
 QString access_key(const QString& label) { return label.left(1).toLower(); }
 
+// The id that ties answer i's letter and text to its input, so both name it.
+QString option_id(int i) { return QStringLiteral("opt") + plain_text(i); }
+
+// The label "A." with its access letter underlined, naming the input.
+QString letter_label(const QString& label, int i)
+{
+    QString shown = label;
+    if (!label.isEmpty() && label.at(0).isLetterOrNumber())
+        shown = QStringLiteral("<u>") + label.left(1) + QStringLiteral("</u>") + label.mid(1);
+    return QStringLiteral("<label for=") + option_id(i) + QStringLiteral(">") + shown + QStringLiteral("</label>");
+}
+
+// The answer text, also naming the input (and a click on it picks it).
+QString answer_label(const QuestionInfo& q, int i)
+{
+    return QStringLiteral("<label for=") + option_id(i) + QStringLiteral(">") + q.answers[static_cast<size_t>(i)]
+        + QStringLiteral("</label>");
+}
+
 QString answer_script(int count, const QString& type)
 {
     return QStringLiteral("<SCRIPT LANGUAGE=VBScript>") + kCrLf + QStringLiteral("varcount=") + plain_text(count)
         + kCrLf + QStringLiteral(" questiontype=") + kQuote + type + kQuote + QStringLiteral(" </SCRIPT>") + kCrLf;
 }
 
+// The input and its letter share a narrow cell; they must not part at a
+// large font.
+const QString kChoiceStyle = QStringLiteral("<style>td[width='25']{white-space:nowrap}</style>") + kCrLf;
+
 QString radio_input(const QuestionInfo& q, const QString& label, int i)
 {
     const QString checked = q.chosen[static_cast<size_t>(i)] == 1 ? QStringLiteral("checked") : QString();
     return QStringLiteral("<input ") + checked + QStringLiteral(" type=radio accesskey=") + kQuote
         + access_key(label) + kQuote + QStringLiteral(" ") + QStringLiteral(" name=") + kQuote
-        + QStringLiteral("radio1") + kQuote + QStringLiteral(" value=V") + plain_text(i) + QStringLiteral(">")
-        + label;
+        + QStringLiteral("radio1") + kQuote + QStringLiteral(" value=V") + plain_text(i) + QStringLiteral(" id=")
+        + option_id(i) + QStringLiteral(">") + letter_label(label, i);
 }
 
 QString radio_row(const QuestionInfo& q, const QString& label, int i)
 {
     return QStringLiteral("<tr><td width='25'>") + kCrLf + kCrLf + radio_input(q, label, i)
-        + QStringLiteral("</td><td>") + kCrLf + q.answers[static_cast<size_t>(i)]
-        + QStringLiteral("</option><br></td></tr>") + kCrLf;
+        + QStringLiteral("</td><td>") + kCrLf + answer_label(q, i) + QStringLiteral("</option><br></td></tr>")
+        + kCrLf;
 }
 
 QString check_row(const QuestionInfo& q, const QString& label, int i)
@@ -62,14 +85,14 @@ QString check_row(const QuestionInfo& q, const QString& label, int i)
     const QString checked = q.chosen[static_cast<size_t>(i)] == 1 ? QStringLiteral("checked") : QString();
     return QStringLiteral("<tr><td width='25'>") + kCrLf + QStringLiteral("<input type=checkbox accesskey=")
         + kQuote + access_key(label) + kQuote + QStringLiteral(" ") + checked + QStringLiteral(" name=ans")
-        + plain_text(i) + QStringLiteral(" value=") + plain_text(i) + QStringLiteral(">") + label
-        + QStringLiteral("</td><td>") + kCrLf + q.answers[static_cast<size_t>(i)]
+        + plain_text(i) + QStringLiteral(" value=") + plain_text(i) + QStringLiteral(" id=") + option_id(i)
+        + QStringLiteral(">") + letter_label(label, i) + QStringLiteral("</td><td>") + kCrLf + answer_label(q, i)
         + QStringLiteral("</option><br></td></tr>") + kCrLf;
 }
 
 QString simulator_row(const QuestionInfo& q, const QString& label, int i)
 {
-    return kCrLf + radio_input(q, label, i) + q.answers[static_cast<size_t>(i)] + QStringLiteral("</option><br>");
+    return kCrLf + radio_input(q, label, i) + answer_label(q, i) + QStringLiteral("</option><br>");
 }
 
 QString one_answer_instruction(const AppState& state)
@@ -275,18 +298,18 @@ QString build_question_page(AppState& state, QuestionInfo& q)
     QString instruction;
     if (kind == QLatin1String("Radio_Button")) {
         instruction = one_answer_instruction(state);
-        page += answer_script(state.answer_count, QStringLiteral("radio")) + kTableStart;
+        page += kChoiceStyle + answer_script(state.answer_count, QStringLiteral("radio")) + kTableStart;
         for (int i = 1; i <= count; ++i)
-            page += radio_row(q, answer_label(state, i), i);
+            page += radio_row(q, slot_label(state, i), i);
         page += kTableEnd;
     } else if (kind == QLatin1String("Check_Box")) {
         instruction = state.show_answer_count != 0
             ? QStringLiteral("Select the ") + plain_text(state.app_info.correct_answer_count)
                 + QStringLiteral(" best answers.")
             : QStringLiteral("Select the correct answers.");
-        page += answer_script(state.answer_count, QStringLiteral("multiple")) + kTableStart;
+        page += kChoiceStyle + answer_script(state.answer_count, QStringLiteral("multiple")) + kTableStart;
         for (int i = 1; i <= count; ++i)
-            page += check_row(q, answer_label(state, i), i);
+            page += check_row(q, slot_label(state, i), i);
         page += kTableEnd;
     } else if (kind == QLatin1String("Fill_In")) {
         instruction = QStringLiteral("Type the answer into the box");
@@ -294,7 +317,8 @@ QString build_question_page(AppState& state, QuestionInfo& q)
             + QStringLiteral(" questiontype=") + kQuote + QStringLiteral("fill") + kQuote
             + QStringLiteral(" </SCRIPT>") + kCrLf;
         page += QStringLiteral("<p>&nbsp;</p>")
-            + QStringLiteral("<p align=center><input type=text name=txt_fill size=40 value=") + kQuote
+            + QStringLiteral("<p align=center><input type=text name=txt_fill size=40")
+            + QStringLiteral(" aria-label=\"Your answer\"") + QStringLiteral(" value=") + kQuote
             + html_attribute_text(q.typed_answer) + kQuote + QStringLiteral("></p onblur=alert(") + kQuote
             + QStringLiteral("hi") + kQuote + QStringLiteral(")>")
             + QStringLiteral("<p align=center><b>Please Type Answer In Box Above</b></p>") + QStringLiteral("<br>");
@@ -302,7 +326,7 @@ QString build_question_page(AppState& state, QuestionInfo& q)
         instruction = QStringLiteral("Complete the Task Using the Simulator") + one_answer_instruction(state);
         page += answer_script(state.answer_count, QStringLiteral("radio"));
         for (int i = 1; i <= count; ++i)
-            page += simulator_row(q, answer_label(state, i), i);
+            page += simulator_row(q, slot_label(state, i), i);
     } else if (kind == QLatin1String("Drag_Drop")) {
         instruction = QStringLiteral("Click the Next button when finished");
     } else if (kind == QLatin1String("MS_Sim") || kind == QLatin1String("MS_Sim2") || kind == QLatin1String("Sim")) {
@@ -342,6 +366,12 @@ QString build_question_page(AppState& state, QuestionInfo& q)
         + kCrLf + QStringLiteral("document.frm.NEXT.focus") + kCrLf + QStringLiteral("else") + kCrLf
         + QStringLiteral("document.frm.elements(0).focus") + kCrLf + QStringLiteral("end if") + kCrLf
         + QStringLiteral("</script>");
+    // The same in the engine's language: the keyboard starts on the answers
+    // (a chosen option stands for its group), without scrolling the question away.
+    page += QStringLiteral("<script>(function(){var f=document.forms['frm'];if(!f)return;"
+                           "var e=f.querySelector('input[name=radio1]:checked')"
+                           "||f.querySelector('input[name=radio1],input[name^=ans],input[name=txt_fill]');"
+                           "if(e)e.focus({preventScroll:true});})();</script>");
     page += page_closing_script();
     page += kCrLf + appendix + QStringLiteral("</BODY>");
     return page;

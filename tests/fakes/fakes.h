@@ -93,7 +93,11 @@ public:
     bool has_element(const QString& id) override { return page.contains("id=\"" + id + "\""); }
     void set_click_handler(const QString& id, std::function<void()> handler) override { handlers[id] = std::move(handler); }
     FormFields form_fields(int) override { ++form_reads; return fields; }
-    void take_focus() override { ++focus_count; }
+    void take_focus() override
+    {
+        ++focus_count;
+        setFocus(Qt::OtherFocusReason);
+    }
     bool print_page() override
     {
         ++print_count;

@@ -6,6 +6,7 @@
 #include "platform/settings_store.h"
 #include "as_user.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -238,6 +239,45 @@ private slots:
         QVERIFY(!view->busy());
         QVERIFY(complete.wait(1000));
         QVERIFY(!view->form_fields(0).read);
+    }
+
+    // A screen reader sees the pages' text and inputs only when the engine
+    // builds their tree; the program asks for it when accessibility is on.
+    void page_accessibility_follows_qt_data()
+    {
+        QTest::addColumn<bool>("forced_on");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("accessibility off") << false << QByteArray("--no-pings") << QByteArray("--no-pings");
+        QTest::newRow("forced on, no flags") << true << QByteArray() << QByteArray("--force-renderer-accessibility");
+        QTest::newRow("forced on, flags kept")
+            << true << QByteArray("--no-pings") << QByteArray("--no-pings --force-renderer-accessibility");
+        QTest::newRow("forced on, already asked")
+            << true << QByteArray("--force-renderer-accessibility --no-pings")
+            << QByteArray("--force-renderer-accessibility --no-pings");
+    }
+    void page_accessibility_follows_qt()
+    {
+        QFETCH(bool, forced_on);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        const QByteArray always = qgetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", before);
+        if (forced_on)
+            qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        else
+            qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+        QVERIFY(!QAccessible::isActive());
+
+        enable_page_accessibility();
+        const QByteArray result = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+        if (always.isNull())
+            qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+        else
+            qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", always);
+        QCOMPARE(result, after);
     }
 };
 

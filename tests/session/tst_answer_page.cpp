@@ -16,6 +16,9 @@ const QString kStyle = QStringLiteral(
 const QString kClosingScript = QStringLiteral(
     "<script language=javascript>\r\nFunction myfunction()\r\n{\r\nreturn 0;\r\n};\r\n</script>\r\n");
 
+const QString kCorrect = QStringLiteral(" <b style='color:#006400'>(correct)</b>");
+const QString kYours = QStringLiteral(" <i>(your answer)</i>");
+
 // Question 5 of bank 70171, answered A and B while C is correct.
 struct Fixture {
     AppState state;
@@ -60,6 +63,10 @@ private slots:
     void answer_content_data();
     void answer_content();
     void answer_content_copies_the_record();
+    void option_list_marks_right_and_chosen_data();
+    void option_list_marks_right_and_chosen();
+    void reference_in_words_shows_source_and_place_apart_data();
+    void reference_in_words_shows_source_and_place_apart();
     void whole_page_data();
     void whole_page();
     void link_web_addresses_data();
@@ -82,24 +89,26 @@ void TestAnswerPage::answer_content_data()
     QTest::addColumn<int>("check_result_after");
     QTest::addColumn<QString>("content");
 
-    const QString body = QStringLiteral(
-        "Which tool?<br><br><br>A.)  Move<br>B.)  Lasso<br>C.)  Crop<br><br><br>Because.<br><br>Help > Tools");
+    const QString body = QStringLiteral("Which tool?<br><br><br>A.)  Move<br>B.)  Lasso<br>C.)  Crop")
+        + kCorrect + QStringLiteral("<br><br><br>Because.<br><br>Help > Tools");
     const QString wrong = QStringLiteral("Incorrect.  Your answer was:  A B<br>The correct answer(s):  C");
     const QString right = QStringLiteral("Correct.<br>The answer(s):  C");
+    // On top, the verdict stands on its own lines above the question.
+    const QString gap = QStringLiteral("<br><br>");
 
     QTest::newRow("wrong, verdict on top") << "top" << 2 << 1 << "single_answer" << "" << " A B" << 99
-                                           << wrong + body;
+                                           << wrong + gap + body;
     QTest::newRow("wrong, verdict at the bottom") << "bottom" << 2 << 1 << "single_answer" << "" << " A B" << 99
                                                   << body + "<br><br><br>" + wrong;
     QTest::newRow("right, verdict on top") << "top" << 1 << 99 << "single_answer" << "" << " C" << 1
-                                           << right + body;
+                                           << right + gap + body;
     QTest::newRow("right, verdict at the bottom") << "bottom" << 1 << 99 << "multi_answer" << "" << " C" << 1
                                                   << body + "<br><br><br>" + right;
     QTest::newRow("not graded keeps the latest verdict") << "top" << 3 << 1 << "single_answer" << "" << "" << 1
-                                                         << right + body;
+                                                         << right + gap + body;
     QTest::newRow("fill in names the first accepted answer, typed text escaped")
         << "top" << 2 << 1 << "fill_in_the_blank" << "" << "<b>crop & co" << 99
-        << "Incorrect.  Your answer was: &lt;b&gt;crop &amp; co<br>The correct answer(s): Move"
+        << "Incorrect.  Your answer was: &lt;b&gt;crop &amp; co<br>The correct answer(s): Move<br><br>"
            "Which tool?<br><br><br><br><br>Because.<br><br>Help > Tools";
     QTest::newRow("router simulator: question, explanation, references")
         << "top" << 2 << 1 << "single_answer" << "xxsim" << "" << 99
@@ -149,6 +158,70 @@ void TestAnswerPage::answer_content_copies_the_record()
     QCOMPARE(f.state.shown_question.text, f.record().text);
     QCOMPARE(f.state.shown_question.chosen[1], 1);
     QCOMPARE(f.state.shown_question.question_id, 5);
+}
+
+void TestAnswerPage::option_list_marks_right_and_chosen_data()
+{
+    QTest::addColumn<QList<int>>("chosen");
+    QTest::addColumn<QList<int>>("correct");
+    QTest::addColumn<QString>("list");
+
+    QTest::newRow("chose two wrong ones")
+        << QList<int>{1, 2} << QList<int>{3}
+        << "<br>A.)  Move" + kYours + "<br>B.)  Lasso" + kYours + "<br>C.)  Crop" + kCorrect + "<br><br><br>";
+    QTest::newRow("chose the right one")
+        << QList<int>{3} << QList<int>{3}
+        << "<br>A.)  Move<br>B.)  Lasso<br>C.)  Crop" + kCorrect + kYours + "<br><br><br>";
+    QTest::newRow("two right, one of them chosen")
+        << QList<int>{1} << QList<int>{1, 3}
+        << "<br>A.)  Move" + kCorrect + kYours + "<br>B.)  Lasso<br>C.)  Crop" + kCorrect + "<br><br><br>";
+    QTest::newRow("nothing chosen") << QList<int>{} << QList<int>{2}
+                                    << "<br>A.)  Move<br>B.)  Lasso" + kCorrect + "<br>C.)  Crop<br><br><br>";
+}
+
+void TestAnswerPage::option_list_marks_right_and_chosen()
+{
+    QFETCH(QList<int>, chosen);
+    QFETCH(QList<int>, correct);
+    QFETCH(QString, list);
+
+    Fixture f;
+    f.record().correct = {};
+    for (int i : correct)
+        f.record().correct[static_cast<size_t>(i)] = 1;
+    for (int i : chosen)
+        f.record().chosen[static_cast<size_t>(i)] = 1;
+    const QString content = build_answer_content(f.state);
+    QVERIFY2(content.contains("Which tool?<br><br>" + list + "Because."), qPrintable(content));
+}
+
+void TestAnswerPage::reference_in_words_shows_source_and_place_apart_data()
+{
+    QTest::addColumn<QString>("web_link");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("source, two blanks, place")
+        << "InDesign 1.5 User Guide  Looking at the work area > Scrolling the view"
+        << "InDesign 1.5 User Guide &mdash; Looking at the work area > Scrolling the view";
+    QTest::newRow("only the first gap, three blanks")
+        << "Guide   Part  Topic" << "Guide &mdash; Part  Topic";
+    QTest::newRow("one blank everywhere")
+        << "Photoshop Online Help (F1): Printing > About duotones"
+        << "Photoshop Online Help (F1): Printing > About duotones";
+    QTest::newRow("blanks at the ends are no gap") << "  Help  " << "  Help  ";
+    QTest::newRow("address, then words")
+        << "http://a.example/x  Tools"
+        << "<a target='_blank' href='http://a.example/x'>http://a.example/x</a> &mdash; Tools";
+}
+
+void TestAnswerPage::reference_in_words_shows_source_and_place_apart()
+{
+    QFETCH(QString, web_link);
+    QFETCH(QString, shown);
+
+    Fixture f;
+    f.record().web_link = web_link;
+    QVERIFY2(build_answer_content(f.state).endsWith("Because.<br><br>" + shown), qPrintable(shown));
 }
 
 void TestAnswerPage::whole_page_data()

@@ -227,6 +227,32 @@ private slots:
         QCOMPARE(s.state->quiz_position, 2);
     }
 
+    void keyboard_on_the_page_after_next_data()
+    {
+        QTest::addColumn<int>("nexts");
+        QTest::addColumn<QString>("marker");  // diagram slot 1 of question 2
+        QTest::addColumn<bool>("on_page");    // else on Next
+        QTest::newRow("first page, option buttons") << 0 << "" << true;
+        QTest::newRow("check boxes after Next") << 1 << "" << true;
+        QTest::newRow("typed answer after Next") << 2 << "" << true;
+        QTest::newRow("drag and drop has no answer: Next") << 1 << "xxxdnd" << false;
+    }
+    void keyboard_on_the_page_after_next()
+    {
+        QFETCH(int, nexts);
+        QFETCH(QString, marker);
+        QFETCH(bool, on_page);
+        Session s;
+        s.state->question(2).diagrams[1] = marker;
+        s.start();
+        s.window()->show();
+        for (int i = 0; i < nexts; ++i)
+            s.window()->next_click();
+        QCOMPARE(s.state->quiz_position, nexts + 1);
+        QWidget* expected = on_page ? static_cast<QWidget*>(s.view()) : button(s.window(), "cmd_buttons_0");
+        QCOMPARE(s.window()->focusWidget(), expected);
+    }
+
     void keys_for_an_untyped_object_leave_the_quiz_alone_data()
     {
         QTest::addColumn<int>("code");

@@ -114,40 +114,48 @@ void TestQuestionPage::choice_inputs_data()
     const QString radio_script = QStringLiteral(
         "<SCRIPT LANGUAGE=VBScript>\r\nvarcount=4\r\n questiontype=\"radio\" </SCRIPT>\r\n"
         "<table border='0' cellpadding='1' cellspacing='1' width='100%'>");
+    // The input and its letter keep to one line in their narrow cell.
+    const QString nowrap = QStringLiteral("<style>td[width='25']{white-space:nowrap}</style>\r\n");
     QTest::newRow("radio, none chosen")
         << "Radio_Button" << 0 << QString()
-        << QStringList{radio_script,
-                       "<tr><td width='25'>\r\n\r\n<input  type=radio accesskey=\"a\"  name=\"radio1\" value=V1>A.\t"
-                       "</td><td>\r\nMove</option><br></td></tr>\r\n",
-                       "accesskey=\"d\"  name=\"radio1\" value=V4>D.\t</td><td>\r\nSlice</option><br></td></tr>\r\n"
-                       "</td></tr></table>"}
-        << QStringList{"checked", "value=V5", "accesskey=\"e\""};
+        << QStringList{nowrap + radio_script,
+                       "<tr><td width='25'>\r\n\r\n<input  type=radio accesskey=\"a\"  name=\"radio1\" value=V1 "
+                       "id=opt1><label for=opt1><u>A</u>.\t</label></td><td>\r\n<label for=opt1>Move</label>"
+                       "</option><br></td></tr>\r\n",
+                       "accesskey=\"d\"  name=\"radio1\" value=V4 id=opt4><label for=opt4><u>D</u>.\t</label></td><td>"
+                       "\r\n<label for=opt4>Slice</label></option><br></td></tr>\r\n</td></tr></table>"}
+        << QStringList{" checked ", "value=V5", "accesskey=\"e\""};
     QTest::newRow("radio, slot 2 chosen again after Back")
         << "Radio_Button" << 2 << QString()
-        << QStringList{"<input checked type=radio accesskey=\"b\"  name=\"radio1\" value=V2>B.\t</td><td>",
-                       "<input  type=radio accesskey=\"a\"  name=\"radio1\" value=V1>"}
+        << QStringList{"<input checked type=radio accesskey=\"b\"  name=\"radio1\" value=V2 id=opt2>"
+                       "<label for=opt2><u>B</u>.\t</label></td><td>",
+                       "<input  type=radio accesskey=\"a\"  name=\"radio1\" value=V1 id=opt1>"}
         << QStringList{};
     QTest::newRow("check box, slot 3 chosen")
         << "Check_Box" << 3 << QString()
-        << QStringList{"<SCRIPT LANGUAGE=VBScript>\r\nvarcount=4\r\n questiontype=\"multiple\" </SCRIPT>\r\n"
-                       "<table border='0' cellpadding='1' cellspacing='1' width='100%'>",
-                       "<tr><td width='25'>\r\n<input type=checkbox accesskey=\"c\" checked name=ans3 value=3>C.\t"
-                       "</td><td>\r\nCrop</option><br></td></tr>\r\n",
-                       "<input type=checkbox accesskey=\"a\"  name=ans1 value=1>A.\t</td><td>\r\nMove"}
-        << QStringList{"radio1", "name=ans5"};
+        << QStringList{nowrap
+                           + "<SCRIPT LANGUAGE=VBScript>\r\nvarcount=4\r\n questiontype=\"multiple\" </SCRIPT>\r\n"
+                             "<table border='0' cellpadding='1' cellspacing='1' width='100%'>",
+                       "<tr><td width='25'>\r\n<input type=checkbox accesskey=\"c\" checked name=ans3 value=3 id=opt3>"
+                       "<label for=opt3><u>C</u>.\t</label></td><td>\r\n<label for=opt3>Crop</label>"
+                       "</option><br></td></tr>\r\n",
+                       "<input type=checkbox accesskey=\"a\"  name=ans1 value=1 id=opt1><label for=opt1><u>A</u>.\t"
+                       "</label></td><td>\r\n<label for=opt1>Move</label>"}
+        << QStringList{"name=\"radio1\"", "name=ans5"};
     QTest::newRow("window sim rows without table")
         << "WinSim" << 1 << QString()
         << QStringList{"questiontype=\"radio\" </SCRIPT>\r\n\r\n<input checked type=radio accesskey=\"a\"  "
-                       "name=\"radio1\" value=V1>A.\tMove</option><br>\r\n<input  type=radio accesskey=\"b\""}
+                       "name=\"radio1\" value=V1 id=opt1><label for=opt1><u>A</u>.\t</label><label for=opt1>Move"
+                       "</label></option><br>\r\n<input  type=radio accesskey=\"b\""}
         << QStringList{"<table border='0'", "<tr><td width='25'>"};
     QTest::newRow("own label gives its access key")
         << "Radio_Button" << 0 << "Q.\t"
-        << QStringList{"accesskey=\"q\"  name=\"radio1\" value=V1>Q.\t</td>",
-                       "accesskey=\"b\"  name=\"radio1\" value=V2>B.\t</td>"}
+        << QStringList{"accesskey=\"q\"  name=\"radio1\" value=V1 id=opt1><label for=opt1><u>Q</u>.\t</label></td>",
+                       "accesskey=\"b\"  name=\"radio1\" value=V2 id=opt2><label for=opt2><u>B</u>.\t</label></td>"}
         << QStringList{};
     QTest::newRow("drag and drop has no inputs")
         << "Drag_Drop" << 0 << QString() << QStringList{}
-        << QStringList{"<input", "questiontype", "Move"};
+        << QStringList{"<input", "questiontype", "Move", "<label"};
 }
 
 void TestQuestionPage::choice_inputs()
@@ -176,7 +184,7 @@ void TestQuestionPage::fill_in_box_escapes_typed_text()
     const QString page = f.page();
     QVERIFY2(page.contains(QStringLiteral(
                  "<SCRIPT LANGUAGE=VBScript>\r\nvarcount=1 \r\n questiontype=\"fill\" </SCRIPT>\r\n"
-                 "<p>&nbsp;</p><p align=center><input type=text name=txt_fill size=40 "
+                 "<p>&nbsp;</p><p align=center><input type=text name=txt_fill size=40 aria-label=\"Your answer\" "
                  "value=\"say hi &amp; its &lt;b&gt;\"></p onblur=alert(\"hi\")>"
                  "<p align=center><b>Please Type Answer In Box Above</b></p><br>")),
              qPrintable(page));
@@ -295,6 +303,10 @@ void TestQuestionPage::page_frame_and_font_size()
         "<script language=vbscript>\r\nOn Error Resume Next\r\ndim myDoc\r\n"
         "myDoc = document.frm.elements(0).type\r\nif myDoc = \"button\" then \r\n"
         "document.frm.NEXT.focus\r\nelse\r\ndocument.frm.elements(0).focus\r\nend if\r\n</script>"
+        "<script>(function(){var f=document.forms['frm'];if(!f)return;"
+        "var e=f.querySelector('input[name=radio1]:checked')"
+        "||f.querySelector('input[name=radio1],input[name^=ans],input[name=txt_fill]');"
+        "if(e)e.focus({preventScroll:true});})();</script>"
         "<script language=javascript>\r\nFunction myfunction()\r\n{\r\nreturn 0;\r\n};\r\n</script>\r\n"
         "\r\n</BODY>")));
 }
