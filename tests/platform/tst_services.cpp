@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -148,12 +149,13 @@ private slots:
         IniSettingsStore store(dir.path());
         QVERIFY(store.save("quoba", "Options", "studentname", "ANNE"));
         const QByteArray tmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(dir.filePath("quoba.ini/not-a-folder")));
+        const auto restore = qScopeGuard([&] { tmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmp); });
+        // Nothing can be made there, not even by root.
+        qputenv("TMPDIR", "/proc");
         const QString fresh = IniSettingsStore(dir.path()).get("quoba", "Options", "studentname", "STUDENT");
         // A change by another writer is seen at the next read.
         QVERIFY(IniSettingsStore(dir.path()).save("quoba", "Options", "studentname", "BEN"));
         const QString changed = store.get("quoba", "Options", "studentname", "STUDENT");
-        qputenv("TMPDIR", tmp);
         QCOMPARE(fresh, "ANNE");
         QCOMPARE(changed, "BEN");
     }
