@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <cerrno>
 #include <cstring>
@@ -27,13 +26,11 @@ struct IniSettingsStore::Document {
 
     const QString* find(const QString& section, const QString& key) const
     {
-        for (auto s = sections.rbegin(); s != sections.rend(); ++s) {
-            if (s->name != section)
-                continue;
-            for (auto e = s->entries.rbegin(); e != s->entries.rend(); ++e)
-                if (e->first == key)
-                    return &e->second;
-        }
+        for (const Section& s : sections)
+            if (s.name == section)
+                for (const auto& e : s.entries)
+                    if (e.first == key)
+                        return &e.second;
         return nullptr;
     }
     void set(const QString& section, const QString& key, const QString& value)
@@ -204,7 +201,6 @@ void chop_trailing_blanks(QString& s, qsizetype limit)
 std::optional<QString> unescaped_value(QByteArrayView str)
 {
     QString current;
-    QStringList list;
     bool is_list = false;
     bool in_quotes = false;
     bool quoted = false;
@@ -262,7 +258,6 @@ std::optional<QString> unescaped_value(QByteArrayView str)
             if (!quoted)
                 chop_trailing_blanks(current, chop_limit);
             is_list = true;
-            list << current;
             current.clear();
             quoted = false;
             ++i;
@@ -277,10 +272,8 @@ std::optional<QString> unescaped_value(QByteArrayView str)
     }
     if (!quoted)
         chop_trailing_blanks(current, chop_limit);
-    if (is_list) {
-        list << current;
+    if (is_list)
         return QString();
-    }
     if (current.startsWith(QLatin1Char('@'))) {
         if (current.startsWith(QLatin1String("@@")))
             return current.mid(1);
@@ -377,17 +370,6 @@ std::pair<QString, QString> split_key(const QString& section, const QString& key
 }
 
 }  // namespace
-
-bool parse_settings_ini(const QByteArray& text, std::map<QString, QString>* values)
-{
-    IniSettingsStore::Document doc;
-    if (!parse(text, &doc))
-        return false;
-    for (const auto& s : doc.sections)
-        for (const auto& [key, value] : s.entries)
-            (*values)[s.name.isEmpty() ? key : s.name + QLatin1Char('/') + key] = value;
-    return true;
-}
 
 QString IniSettingsStore::default_folder()
 {

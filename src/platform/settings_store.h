@@ -66,8 +66,4 @@ private:
     mutable std::set<QString> told_unreadable_;
 };
 
-// The settings of an INI file's text; false when it is not an INI file.
-// (Exposed for the tests, which compare it with QSettings.)
-bool parse_settings_ini(const QByteArray& text, std::map<QString, QString>* values);
-
 }  // namespace quoba
