@@ -12,6 +12,7 @@
 #include "platform/window_closer.h"
 #include "platform/xscreensaver_installer.h"
 #include "core/app_state.h"
+#include "core/error_log.h"
 #include "flashcards/flash_cards.h"
 #include "results/finalscore.h"
 #include "session/quest.h"
@@ -65,6 +66,12 @@ int main(int argc, char** argv)
     auto state = std::make_unique<quoba::AppState>();
     quoba::IniSettingsStore settings;
     quoba::QtDialogs dialogs;
+    // A settings file that cannot be read is logged and told, once.
+    settings.set_trouble_handler([&dialogs](const QString& text) {
+        const quoba::RuntimeError e = quoba::RuntimeError::path_file_access();
+        quoba::ErrorLog(QDir::currentPath()).append(QStringLiteral("settings"), QStringLiteral("settings"), e.number, text);
+        dialogs.message(text);
+    });
     quoba::DesktopDocumentOpener opener;
     quoba::QtCursor cursor;
     quoba::X11WindowCloser closer;

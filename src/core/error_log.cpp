@@ -1,12 +1,13 @@
 #include "core/error_log.h"
 
+#include "core/safe_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quoba {
@@ -31,12 +32,10 @@ bool append_to_plain_file(const QString& path, const QByteArray& bytes) noexcept
 {
     // Never through a link (the current folder may be shared), nor into a
     // pipe or device of that name.
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = open_plain_file(path, O_WRONLY | O_APPEND | O_CREAT);
     if (fd < 0)
         return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = true;
     qsizetype done = 0;
     while (ok && done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));

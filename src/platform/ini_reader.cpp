@@ -1,7 +1,8 @@
 #include "platform/ini_reader.h"
 
+#include "core/safe_file.h"
+
 #include <QDir>
-#include <QFile>
 #include <QStringList>
 
 namespace quoba {
@@ -45,9 +46,11 @@ std::optional<QString> ini_lookup(const QString& ini_text, const QString& sectio
 QString read_ini_value(const QString& section, const QString& name, const QString& file)
 {
     std::optional<QString> value;
-    QFile f(file);
-    if (f.open(QIODevice::ReadOnly))
-        value = ini_lookup(QString::fromLocal8Bit(f.readAll()), section, name);
+    // A simulator's answer file is a few lines; a pipe, device or link of
+    // that name reads as a missing file.
+    const PlainFileRead read = read_plain_file(file, 1024 * 1024);
+    if (read.ok())
+        value = ini_lookup(QString::fromLocal8Bit(read.bytes), section, name);
     // Like the reader, copy the value or the default into the buffer and
     // count what was copied.
     QString buffer = (value ? *value : file).left(kBufferSize - 1);

@@ -1,12 +1,12 @@
 #include "platform/xscreensaver_installer.h"
 
+#include "core/safe_file.h"
 #include "platform/process_launcher.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -112,11 +112,18 @@ ScreensaverInstaller::Outcome XScreenSaverInstaller::install(const QString& comp
     }
 
     const QString file_path = QDir(home_).filePath(QStringLiteral(".xscreensaver"));
-    QFile file(file_path);
+    // XScreenSaver's settings are a few kilobytes; a pipe, device or link of
+    // that name is left alone.
+    const PlainFileRead read = read_plain_file(file_path, 4 * 1024 * 1024);
+    if (!read.ok() && read.status != ReadStatus::Missing) {
+        tell(QStringLiteral("\"%1\" could not be read as a plain file (a link, pipe or device is left alone).  "
+                            "Nothing was changed.")
+                 .arg(file_path));
+        return Outcome::Failed;
+    }
     QStringList lines;
-    if (file.open(QIODevice::ReadOnly)) {
-        lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-        file.close();
+    if (read.ok()) {
+        lines = QString::fromUtf8(read.bytes).split(QLatin1Char('\n'));
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
     }
@@ -174,13 +181,12 @@ ScreensaverInstaller::Outcome XScreenSaverInstaller::install(const QString& comp
 
     const QString backup = file_path + QStringLiteral(".quoba-backup");
     QFile::remove(backup);
-    if (!QFile::copy(file_path, backup)) {
+    if (!replace_file_whole(backup, {read.bytes}, Durability::Synced)) {
         tell(QStringLiteral("A backup of \"%1\" could not be written.  Nothing was changed.").arg(file_path));
         return Outcome::Failed;
     }
-    QSaveFile out(file_path);
-    if (!out.open(QIODevice::WriteOnly) || out.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 ||
-        !out.commit()) {
+    if (!replace_file_whole(file_path, {(lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()},
+                            Durability::Synced)) {
         tell(QStringLiteral("\"%1\" could not be written.  Nothing was changed.").arg(file_path));
         return Outcome::Failed;
     }

@@ -1,11 +1,10 @@
 #include "results/chart_slices.h"
 
-#include <QSaveFile>
-
-#include <QFileInfo>
+#include "core/safe_file.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -162,9 +161,7 @@ bool write_flash_variables(const QString& folder, const QString& parameters)
     // Replaced whole; a link in its place is removed, never followed.
     if (QFileInfo(path).isSymLink() && !QFile::remove(path))
         return false;
-    QSaveFile file(path);
-    const QByteArray line = parameters.toUtf8() + "\r\n";
-    return file.open(QIODevice::WriteOnly) && file.write(line) == line.size() && file.commit();
+    return replace_file_whole(path, {parameters.toUtf8(), "\r\n"}, Durability::Replaced);
 }
 
 }  // namespace quoba

@@ -1,16 +1,18 @@
 #include "results/score_history.h"
 
+#include "core/safe_file.h"
 #include "core/text_format.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace quoba {
 
 namespace {
 const char* const kHeaderStart = "<html><center><h2> History Report for ";
+// Some 60,000 quizzes with their module tables.
+constexpr qint64 kMaxHistoryBytes = 64 * 1024 * 1024;
 
 bool all_lines_crlf(QByteArrayView text)
 {
@@ -170,26 +172,13 @@ HistoryOutcome save_history(const QString& folder, const QString& bank_id, const
     const QString path = dir.filePath(history_file_name(bank_id, student_name));
     const QString header = history_header(student_name, title);
 
-    const QFileInfo info(path);
-    const bool existed = info.exists();
-    QFile old_file(path);
-    QByteArray old_copy;
-    QByteArrayView old_report;
-    if (existed) {
-        if (info.isDir() || !old_file.open(QIODevice::ReadOnly))
-            return HistoryOutcome::Unreadable;
-        // Mapped, not copied: a long history costs no more than its writing.
-        const qint64 size = old_file.size();
-        uchar* mapped = size > 0 ? old_file.map(0, size) : nullptr;
-        if (mapped) {
-            old_report = QByteArrayView(reinterpret_cast<const char*>(mapped), size);
-        } else {
-            old_copy = old_file.readAll();
-            if (old_file.error() != QFileDevice::NoError)
-                return HistoryOutcome::Unreadable;
-            old_report = old_copy;
-        }
-    }
+    // Read whole, with a cap: a pipe, device or link of that name, or a file
+    // no history grows to, is left alone.
+    const PlainFileRead old_file = read_plain_file(path, kMaxHistoryBytes);
+    if (!old_file.ok() && old_file.status != ReadStatus::Missing)
+        return HistoryOutcome::Unreadable;
+    const bool existed = old_file.ok();
+    const QByteArrayView old_report = old_file.bytes;
 
     {
         // The old working copy, kept for whoever looks for it; a failure here
@@ -206,15 +195,8 @@ HistoryOutcome save_history(const QString& folder, const QString& bank_id, const
     }
 
     const NewReport report = report_with_entry(old_report, existed, header, history_entry_line(entry, locale));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return HistoryOutcome::NotWritten;
-    if (file.write(report.head) != report.head.size()
-        || file.write(report.rest.data(), report.rest.size()) != report.rest.size()) {
-        file.cancelWriting();
-        return HistoryOutcome::NotWritten;
-    }
-    return file.commit() ? HistoryOutcome::Recorded : HistoryOutcome::NotWritten;
+    return replace_file_whole(path, {report.head, report.rest}, Durability::Synced) ? HistoryOutcome::Recorded
+                                                                                      : HistoryOutcome::NotWritten;
 }
 
 }  // namespace quoba

@@ -4,13 +4,13 @@
 #include "core/chance_and_time.h"
 #include "core/conversions.h"
 #include "core/error_log.h"
+#include "core/safe_file.h"
 #include "core/text_format.h"
 #include "session/simulators.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -313,15 +313,8 @@ QByteArray results_file_contents(const AppState& state)
 
 void write_results_file(const AppState& state, const QString& folder)
 {
-    QSaveFile file(QDir(folder).filePath(results_file_name(state)));
-    if (!file.open(QIODevice::WriteOnly))
-        throw RuntimeError::path_file_access();
-    const QByteArray contents = results_file_contents(state);
-    if (file.write(contents) != contents.size()) {
-        file.cancelWriting();
-        throw RuntimeError::path_file_access();
-    }
-    if (!file.commit())
+    const QString path = QDir(folder).filePath(results_file_name(state));
+    if (!replace_file_whole(path, {results_file_contents(state)}, Durability::Synced))
         throw RuntimeError::path_file_access();
 }
 

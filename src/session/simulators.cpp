@@ -2,11 +2,11 @@
 
 #include "core/app_state.h"
 #include "core/error_log.h"
+#include "core/safe_file.h"
 #include "session/answer_check.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace quoba {
 
@@ -18,11 +18,10 @@ const QString kCrLf = QStringLiteral("\r\n");
 // Replaces a hand-off file whole; error 75 when it cannot be written.
 void write_lines(const QString& path, const QStringList& lines)
 {
-    QSaveFile file(path);
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += (line + kCrLf).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!replace_file_whole(path, {bytes}, Durability::Replaced))
         throw RuntimeError::path_file_access();
 }
 

@@ -3,6 +3,7 @@
 #include "core/app_state.h"
 #include "core/conversions.h"
 #include "core/error_log.h"
+#include "core/safe_file.h"
 #include "core/text_format.h"
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
@@ -31,7 +32,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -995,9 +995,8 @@ void pick_a_quiz::upgrade_answer(bool succeeded, const QByteArray& body)
     const std::optional<QString> version = version_from_answer(succeeded, body);
     if (version) {
         // A local copy for anyone who looks; the check never depends on it.
-        QSaveFile copy(QDir(services_.program_folder).filePath("Version.txt"));
-        const QByteArray record = version_copy_record(body);
-        if (!copy.open(QIODevice::WriteOnly) || copy.write(record) != record.size() || !copy.commit()) {
+        if (!replace_file_whole(QDir(services_.program_folder).filePath("Version.txt"), {version_copy_record(body)},
+                                Durability::Replaced)) {
             const RuntimeError e = RuntimeError::path_file_access();
             shell_.error_log().append(kUpdateLabel, kForm, e.number, e.description);
         }

@@ -3,6 +3,7 @@
 #include "core/app_state.h"
 #include "core/chance_and_time.h"
 #include "core/conversions.h"
+#include "core/safe_file.h"
 #include "core/text_format.h"
 #include "session/answer_check.h"
 
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace quoba {
 
@@ -75,9 +78,15 @@ void load_missed_flags(AppState& state, const QString& folder)
 {
     for (int i = 1; i <= kMaxQuestions; ++i)
         state.missed_flags[static_cast<size_t>(i)] = QStringLiteral("0");
-    QFile file(results_file_path(state, folder));
-    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
+    // A plain file only: never through a link, nor a pipe that would block.
+    const int fd = open_plain_file(results_file_path(state, folder), O_RDONLY);
+    QFile file;
+    if (fd < 0)
         return;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return;
+    }
     // Lines end in CR LF, LF or a lone CR. Only the first 1000 lines count,
     // and no more than a few megabytes are looked at, so a huge or binary
     // file costs little.

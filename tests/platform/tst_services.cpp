@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -99,6 +101,97 @@ private slots:
         if (how == "ro-folder" || how == "ro-file")
             QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{"quoba.ini"});
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Files written by QSettings read the same here, and files written here
+    // read the same in QSettings (the study saver's script reads them too).
+    void settings_file_is_the_qsettings_layout_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << "Options" << "studentname" << "STUDENT";
+        QTest::newRow("blanks round it") << "70070" << "num_times" << " 4 ";
+        QTest::newRow("key with a blank") << "Options" << "font name" << "Times New Roman";
+        QTest::newRow("comma and semicolon") << "order" << "email" << "a,b;c=d";
+        QTest::newRow("quotes and backslash") << "stuff" << "show#answers" << "say \"hi\" C:\\x";
+        QTest::newRow("line breaks and tab") << "stuff" << "where" << "one\r\ntwo\tthree";
+        QTest::newRow("beyond ASCII") << "Options" << "studentname" << QString::fromUtf8("Zo\u00eb \u4e2d\u6587");
+        QTest::newRow("at sign first") << "Options" << "studentname" << "@home";
+        QTest::newRow("empty") << "Options" << "studentname" << "";
+        QTest::newRow("control character then digit") << "Options" << "studentname" << QString("a\x01" "2");
+    }
+    void settings_file_is_the_qsettings_layout()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        {
+            QSettings theirs(dir.filePath("theirs.ini"), QSettings::IniFormat);
+            theirs.setValue(section + "/" + key, value);
+            theirs.setValue("Other/kept", "yes");
+        }
+        QCOMPARE(IniSettingsStore(dir.path()).get("theirs", section, key, "none"), value);
+        QCOMPARE(IniSettingsStore(dir.path()).get("theirs", "Other", "kept", "none"), "yes");
+
+        IniSettingsStore ours(dir.path());
+        QVERIFY(ours.save("ours", "Other", "kept", "yes"));
+        QVERIFY(ours.save("ours", section, key, value));
+        QSettings back(dir.filePath("ours.ini"), QSettings::IniFormat);
+        QCOMPARE(back.status(), QSettings::NoError);
+        QCOMPARE(back.value(section + "/" + key).toString(), value);
+        QCOMPARE(back.value("Other/kept").toString(), "yes");
+    }
+
+    void settings_reads_need_no_temporary_folder()
+    {
+        QTemporaryDir dir;
+        IniSettingsStore store(dir.path());
+        QVERIFY(store.save("quoba", "Options", "studentname", "ANNE"));
+        const QByteArray tmp = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] { tmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmp); });
+        // Nothing can be made there, not even by root.
+        qputenv("TMPDIR", "/proc");
+        const QString fresh = IniSettingsStore(dir.path()).get("quoba", "Options", "studentname", "STUDENT");
+        // A change by another writer is seen at the next read.
+        QVERIFY(IniSettingsStore(dir.path()).save("quoba", "Options", "studentname", "BEN"));
+        const QString changed = store.get("quoba", "Options", "studentname", "STUDENT");
+        QCOMPARE(fresh, "ANNE");
+        QCOMPARE(changed, "BEN");
+    }
+
+    void settings_that_are_no_ini_file_are_set_aside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("random bytes") << QByteArray("\x8f\xff\x01[\xfe\xc3(=\x9a\n\xb7\xe2\x28\xa1", 16);
+        QTest::newRow("UTF-16") << QByteArray("\xff\xfe[\0O\0p\0]\0\n\0a\0=\0""1\0\n\0", 22);
+        QTest::newRow("NUL bytes") << QByteArray("[Options]\nstudentname=AN\0NE\n", 28);
+    }
+    void settings_that_are_no_ini_file_are_set_aside()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("quoba.ini");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        QStringList told;
+        IniSettingsStore store(dir.path());
+        store.set_trouble_handler([&told](const QString& text) { told << text; });
+        QCOMPARE(store.get("quoba", "Options", "studentname", "STUDENT"), "STUDENT");
+        QVERIFY(store.save("quoba", "Options", "studentname", "ANNE"));
+        QCOMPARE(store.get("quoba", "Options", "studentname", "STUDENT"), "ANNE");
+        QVERIFY(store.save("quoba", "Options", "font", "Arial"));
+        QCOMPARE(IniSettingsStore(dir.path()).get("quoba", "Options", "studentname"), "ANNE");
+        // Kept whole beside it, and told once.
+        QFile bad(file + ".bad");
+        QVERIFY(bad.open(QIODevice::ReadOnly));
+        QCOMPARE(bad.readAll(), bytes);
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told.first().contains(file + ".bad"));
     }
 
     void settings_folder_follows_the_environment()
