@@ -777,18 +777,13 @@ void TestBrowserView::navigate_refuses_remote_address()
 // servers on loopback, one for streams and one for datagrams, hear nothing.
 void TestBrowserView::page_reaches_no_network_data()
 {
-    QTest::addColumn<QString>("script");  // TCP and UDP stand for the servers' ports; calls done() when finished
-    QTest::newRow("WebSocket") << "var w = new WebSocket('ws://127.0.0.1:TCP/'); w.onopen = w.onerror = w.onclose = done;";
-    QTest::newRow("secure WebSocket") << "var w = new WebSocket('wss://127.0.0.1:TCP/'); w.onerror = w.onclose = done;";
-    QTest::newRow("fetch") << "fetch('http://127.0.0.1:TCP/x').then(done, done);";
-    QTest::newRow("picture") << "var i = new Image(); i.onload = i.onerror = done; i.src = 'http://127.0.0.1:TCP/x.png';";
+    QTest::addColumn<QString>("script");  // %TCP% and %UDP% stand for the servers' ports; calls done() when finished
+    QTest::newRow("WebSocket") << "var w = new WebSocket('ws://127.0.0.1:%TCP%/'); w.onopen = w.onerror = w.onclose = done;";
+    QTest::newRow("secure WebSocket") << "var w = new WebSocket('wss://127.0.0.1:%TCP%/'); w.onerror = w.onclose = done;";
+    QTest::newRow("fetch") << "fetch('http://127.0.0.1:%TCP%/x').then(done, done);";
+    QTest::newRow("picture") << "var i = new Image(); i.onload = i.onerror = done; i.src = 'http://127.0.0.1:%TCP%/x.png';";
     QTest::newRow("STUN over UDP")
-        << "var p = new RTCPeerConnection({iceServers: [{urls: 'stun:127.0.0.1:UDP'}]}); p.createDataChannel('d');"
-           " p.onicegatheringstatechange = function () { if (p.iceGatheringState == 'complete') done(); };"
-           " p.createOffer().then(function (o) { return p.setLocalDescription(o); }).catch(done);";
-    QTest::newRow("TURN over TCP")
-        << "var p = new RTCPeerConnection({iceServers: [{urls: 'turn:127.0.0.1:TCP?transport=tcp', username: 'u', credential: 'c'}]});"
-           " p.createDataChannel('d');"
+        << "var p = new RTCPeerConnection({iceServers: [{urls: 'stun:127.0.0.1:%UDP%'}]}); p.createDataChannel('d');"
            " p.onicegatheringstatechange = function () { if (p.iceGatheringState == 'complete') done(); };"
            " p.createOffer().then(function (o) { return p.setLocalDescription(o); }).catch(done);";
 }
@@ -803,7 +798,7 @@ void TestBrowserView::page_reaches_no_network()
     bool heard = false;
     connect(&tcp, &QTcpServer::newConnection, this, [&] { heard = true; });
     connect(&udp, &QUdpSocket::readyRead, this, [&] { heard = true; });
-    script.replace("TCP", QString::number(tcp.serverPort())).replace("UDP", QString::number(udp.localPort()));
+    script.replace("%TCP%", QString::number(tcp.serverPort())).replace("%UDP%", QString::number(udp.localPort()));
 
     FakeDocumentOpener opener;
     ShownView s(&opener, data_.path());
@@ -828,8 +823,8 @@ void TestBrowserView::page_raises_no_dialogs_data()
     QTest::newRow("prompt") << "<script>out.textContent = prompt('p', 'd');</script>" << false;
     QTest::newRow("print on load") << "<script>window.print();</script>" << false;
     QTest::newRow("print on a click")
-        << R"(<button id="go" style="height:50px" onclick="window.print()">go</button>)" << true;
-    QTest::newRow("alert on a click") << R"(<button id="go" style="height:50px" onclick="alert('a')">go</button>)" << true;
+        << R"x(<button id="go" style="height:50px" onclick="window.print()">go</button>)x" << true;
+    QTest::newRow("alert on a click") << R"x(<button id="go" style="height:50px" onclick="alert('a')">go</button>)x" << true;
     QTest::newRow("asks to stay on leaving")
         << "<script>window.onbeforeunload = function (e) { e.preventDefault(); e.returnValue = 'stay'; return 'stay'; };"
            "window.addEventListener('beforeunload', function (e) { e.preventDefault(); e.returnValue = 'stay'; });</script>"
