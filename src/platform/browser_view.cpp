@@ -7,21 +7,42 @@
 #include <QDir>
 #include <QLabel>
 #include <QTimer>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <unistd.h>
 
 namespace quoba {
 
+QString BrowserView::mail_link(const QUrl& url)
+{
+    // Addresses keep the characters they are made of; every other one is
+    // escaped, so nothing in them starts a field of its own.
+    QString link = QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(url.path(QUrl::FullyDecoded), "@,+"));
+    QStringList fields;
+    const QUrlQuery query(url.query(QUrl::FullyEncoded));
+    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
+        const QString name = key.toLower();
+        if (name == QLatin1String("subject") || name == QLatin1String("cc") || name == QLatin1String("body"))
+            fields << name + '=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
+    }
+    if (!fields.isEmpty())
+        link += '?' + fields.join('&');
+    return link;
+}
+
 void prepare_web_engine()
 {
     // Chromium will not run as root with its sandbox on.
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The pages are local; nothing should reach for the network on its own.
+    // The pages are local; nothing should reach for the network on its own,
+    // nor may a page's peer connection (WebRTC) send UDP, which the view's
+    // request guard never sees.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     for (const char* f : {"--disable-background-networking", "--disable-component-update",
-                          "--disable-domain-reliability", "--no-pings", "--disable-breakpad"}) {
+                          "--disable-domain-reliability", "--no-pings", "--disable-breakpad",
+                          "--force-webrtc-ip-handling-policy=disable_non_proxied_udp"}) {
         if (!flags.contains(f)) {
             if (!flags.isEmpty())
                 flags += ' ';

@@ -5,6 +5,7 @@
 #include "core/form_fields.h"
 
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <array>
@@ -45,6 +46,11 @@ public:
     virtual bool print_page() = 0;
     // Repaints.
     virtual void refresh() = 0;
+
+    // The address a clicked mail link hands to the mail program: its
+    // recipients, and of its fields only subject, cc and body, each escaped
+    // anew; anything else (attach, bcc, to...) is dropped.
+    static QString mail_link(const QUrl& url);
 
 signals:
     // A page or address finished loading.

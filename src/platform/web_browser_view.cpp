@@ -192,10 +192,12 @@ const char* form_script = R"JS((function () {
 
 }  // namespace
 
-// Lets pages load from disk only what the view put there: pictures of the
-// data folder, its own temporary pages and the file navigate() was given.
-// Script reads of files are requests of another kind and fail. The
-// program's compiled-in resources stay out of reach too.
+// Pages reach nothing beyond what the view gives them: written pages
+// (data:, about:) and, from disk, only what the view put there: pictures of
+// the data folder, its own temporary pages and the file navigate() was
+// given. Every other scheme is refused, the network's (http, WebSocket...)
+// and the program's compiled-in resources alike. Script reads of files are
+// requests of another kind and fail.
 class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
 public:
     explicit LocalFileGuard(QObject* parent) : QWebEngineUrlRequestInterceptor(parent) {}
@@ -205,12 +207,12 @@ public:
     {
         const QUrl url = info.requestUrl();
         const QString scheme = url.scheme().toLower();
-        if (scheme == QLatin1String("qrc")) {
+        if (scheme == QLatin1String("data") || scheme == QLatin1String("about"))
+            return;
+        if (scheme != QLatin1String("file")) {
             info.block(true);
             return;
         }
-        if (scheme != QLatin1String("file"))
-            return;
         if (!owner_) {  // a page kept for the next view loads nothing from disk
             info.block(true);
             return;
@@ -257,9 +259,31 @@ public:
         connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
             file_shown_ = ok && !file_url_.isEmpty();
             ++loads_;
+            if (!awaiting_start_) {
+                load_pending_ = false;
+                watchdog_.stop();
+            }
+        });
+        connect(this, &QWebEnginePage::loadStarted, this, [this] { awaiting_start_ = false; });
+        watchdog_.setSingleShot(true);
+        connect(&watchdog_, &QTimer::timeout, this, [this] {
+            hung_ = true;
+            if (on_missed_limit_)
+                on_missed_limit_();
         });
     }
 
+    // Every load goes through these two, so a load that never ends is seen.
+    void load_html(const QString& html, const QUrl& base)
+    {
+        begin_load();
+        setHtml(html, base);
+    }
+    void load_url(const QUrl& url)
+    {
+        begin_load();
+        load(url);
+    }
     // An HTML file written into the page. Asking for the same file with the
     // same text again, once it has finished, needs no new load.
     void show_file(const QString& html, const QUrl& url)
@@ -267,7 +291,7 @@ public:
         file_html_ = html;
         file_url_ = url;
         file_shown_ = false;
-        setHtml(html, url);
+        load_html(html, url);
     }
     bool shows_file(const QString& html, const QUrl& url) const
     {
@@ -289,6 +313,26 @@ public:
         guard_->set_owner(owner);
     }
 
+    // A page whose script never yields holds its renderer for good: a load
+    // or a question that has not come back within the limit marks the page
+    // as hung, and whoever holds it is told, to drop it with its renderer.
+    static constexpr int limit_ms = 10000;
+    bool hung() const { return hung_; }
+    void mark_hung() { hung_ = true; }
+    void set_on_missed_limit(std::function<void()> f) { on_missed_limit_ = std::move(f); }
+    // Asks a loaded page for an answer within the limit (one question,
+    // asked only when the page is kept for the next view).
+    void check_answers()
+    {
+        if (load_pending_)
+            return;  // the load's own limit runs
+        watchdog_.start(limit_ms);
+        runJavaScript(QStringLiteral("0"), [page = QPointer<QuobaWebPage>(this)](const QVariant&) {
+            if (page && !page->load_pending_)
+                page->watchdog_.stop();
+        });
+    }
+
 protected:
     bool acceptNavigationRequest(const QUrl&, NavigationType type, bool is_main_frame) override
     {
@@ -303,6 +347,18 @@ protected:
 
     // No windows: a clicked link already went to the opener.
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+    // Script raises no dialogs: an alert shows nothing, a question is
+    // answered no, and leaving the page is never held back (the engine asks
+    // that through this function, with its own text). No file choosers either.
+    void javaScriptAlert(const QUrl&, const QString&) override {}
+    bool javaScriptConfirm(const QUrl&, const QString& message) override
+    {
+        return message == QCoreApplication::translate(
+                   "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
+    }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override { return {}; }
 
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                   int line, const QString& source) override
@@ -321,6 +377,13 @@ protected:
     }
 
 private:
+    void begin_load()
+    {
+        awaiting_start_ = true;
+        load_pending_ = true;
+        watchdog_.start(limit_ms);
+    }
+
     LocalFileGuard* guard_;
     WebBrowserView* owner_ = nullptr;
     const QString link_tag_;  // console prefix of the link script's reports
@@ -328,6 +391,11 @@ private:
     QUrl file_url_;
     bool file_shown_ = false;
     int loads_ = 0;
+    QTimer watchdog_;
+    bool awaiting_start_ = false;  // the end of an earlier load is not ours
+    bool load_pending_ = false;
+    bool hung_ = false;
+    std::function<void()> on_missed_limit_;
 };
 
 namespace {
@@ -386,6 +454,19 @@ void drop_fresh_page(bool later = false)
     e.fresh = nullptr;
 }
 
+// A kept view whose page misses its limit is not kept: its renderer may be
+// stuck in the page's script for good.
+void drop_spare()
+{
+    SharedEngine& e = shared_engine();
+    if (!e.spare)
+        return;
+    drop_fresh_page(true);
+    e.spare->deleteLater();  // from inside its page's own timer
+    e.spare = nullptr;
+    give_back_freed_memory_soon();
+}
+
 // A page process keeps what its pages leave behind (script and document
 // heaps, caches) for reuse: after a quiz of many pages it holds tens of MB
 // more than at its first. So the kept view of a long quiz gets a new page,
@@ -405,6 +486,7 @@ void renew_spare_page(QWebEngineProfile* profile)
         return;
     auto* fresh = new QuobaWebPage(profile, nullptr);
     e.fresh = fresh;
+    fresh->set_on_missed_limit([] { drop_fresh_page(true); });
     QObject::connect(fresh, &QWebEnginePage::loadFinished, fresh, [fresh](bool) {
         SharedEngine& e = shared_engine();
         if (e.fresh != fresh)
@@ -421,13 +503,14 @@ void renew_spare_page(QWebEngineProfile* profile)
             return;
         }
         e.fresh = nullptr;
+        fresh->set_on_missed_limit(drop_spare);
         QPointer<QWebEnginePage> worn = e.spare->page();
         fresh->setParent(e.spare);
         e.spare->setPage(fresh);
         delete worn.data();  // unless the view already did
         give_back_freed_memory_soon();
     });
-    fresh->setHtml(e.last_written_html, e.last_written_base);
+    fresh->load_html(e.last_written_html, e.last_written_base);
 }
 
 QWebEngineProfile* shared_profile()
@@ -444,6 +527,9 @@ QWebEngineProfile* shared_profile()
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    // Peer connections get no addresses of this machine (the start-up flags
+    // also keep them off UDP, where the request guard cannot see).
+    s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
     // The kept view goes while the widgets still exist: after the event loop,
     // or, where the application ends without one, it stays to the end of
     // the process, as its profile then does.
@@ -486,16 +572,19 @@ WebBrowserView::~WebBrowserView()
         return;
     SharedEngine& e = shared_engine();
     --e.open_views;
-    if (e.spare || e.open_views > 0 || !e.profile || QCoreApplication::closingDown()) {
+    if (e.spare || e.open_views > 0 || !e.profile || QCoreApplication::closingDown() || page_->hung()) {
         delete view_;
         give_back_freed_memory_soon();
     } else {
         disconnect(page_, nullptr, this, nullptr);
         disconnect(view_, nullptr, this, nullptr);
         page_->set_owner(nullptr);
+        page_->set_on_missed_limit(drop_spare);
         page_->triggerAction(QWebEnginePage::Stop);
         if (!e.last_file_url.isEmpty() && !page_->shows_file(e.last_file_html, e.last_file_url))
             page_->show_file(e.last_file_html, e.last_file_url);
+        else
+            page_->check_answers();
         layout_->removeWidget(view_);
         view_->hide();
         view_->setParent(nullptr);
@@ -527,33 +616,87 @@ void WebBrowserView::ensure_engine()
         view_->setPage(page_);
     }
     ++e.open_views;
+    attach_page();
+    layout_->addWidget(view_);
+    view_->show();
+    setFocusProxy(view_);
+}
+
+void WebBrowserView::attach_page()
+{
     page_->set_owner(this);
+    page_->set_on_missed_limit([this] { page_missed_limit(); });
     connect(page_, &QWebEnginePage::loadStarted, this, [this] { awaiting_start_ = false; });
     connect(page_, &QWebEnginePage::loadFinished, this, [this](bool) {
         // The end of a load begun before ours (a kept page's) is not ours.
         if (!awaiting_start_)
             on_load_finished();
     });
-    connect(page_, &QWebEnginePage::printRequested, this, [this] {
-        QTimer::singleShot(0, this, [this] { print_page(); });
-    });
-    layout_->addWidget(view_);
-    view_->show();
-    setFocusProxy(view_);
+}
+
+// A new page, and so a new renderer, in place of one that missed its limit.
+// The old one goes with its renderer (deleted later: this may run inside
+// its own timer).
+void WebBrowserView::replace_page()
+{
+    QuobaWebPage* old = page_;
+    disconnect(old, nullptr, this, nullptr);
+    old->set_owner(nullptr);
+    old->set_on_missed_limit(nullptr);
+    page_ = new QuobaWebPage(shared_profile(), view_);
+    attach_page();
+    view_->setPage(page_);
+    old->deleteLater();
+    loaded_ = false;
+    give_back_freed_memory_soon();
+}
+
+// Our load has not finished within the limit. The request goes to a new
+// page once (the old page's script may have held the renderer); should it
+// miss again, the page itself never yields, and a short notice stands in.
+void WebBrowserView::page_missed_limit()
+{
+    replace_page();
+    if (!busy_)
+        return;
+    awaiting_start_ = true;
+    ++attempts_;
+    if (attempts_ == 1 && request_) {
+        request_();
+        return;
+    }
+    shared_engine().last_written_html.clear();  // never renewed into a spare
+    if (attempts_ <= 2) {
+        page_->load_html(QStringLiteral("<html><body><p id=\"page-not-shown\">This page did not finish loading in time.</p></body></html>"),
+                         base_url_);
+        return;
+    }
+    awaiting_start_ = false;
+    busy_ = false;
+    emit document_complete();
 }
 
 void WebBrowserView::begin_page()
 {
     ensure_engine();
+    if (page_->hung())
+        replace_page();
     ++generation_;
     handlers_.clear();
     busy_ = true;
     awaiting_start_ = true;
+    attempts_ = 0;
 }
 
 void WebBrowserView::navigate(const QString& address)
 {
     begin_page();
+    request_ = [this, address] { load_address(address); };
+    request_();
+}
+
+void WebBrowserView::load_address(const QString& address)
+{
     QUrl url;
     static const QRegularExpression file_scheme(QStringLiteral("^file://"), QRegularExpression::CaseInsensitiveOption);
     if (file_scheme.match(address).hasMatch()) {
@@ -567,7 +710,7 @@ void WebBrowserView::navigate(const QString& address)
     if (!url.isLocalFile()) {
         navigated_.clear();
         page_->forget_file();
-        page_->setHtml(QString(), base_url_);
+        page_->load_html(QString(), base_url_);
         return;
     }
     navigated_ = url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery);
@@ -594,19 +737,25 @@ void WebBrowserView::navigate(const QString& address)
         return;
     }
     page_->forget_file();
-    page_->load(url);
+    page_->load_url(url);
 }
 
 void WebBrowserView::write_page(const QString& html)
 {
     begin_page();
+    request_ = [this, html] { load_written(html); };
+    request_();
+}
+
+void WebBrowserView::load_written(const QString& html)
+{
     const QByteArray utf8 = html.toUtf8();
     page_->forget_file();
     if (inline_length(utf8) <= max_inline_page) {
         SharedEngine& e = shared_engine();
         e.last_written_html = html;
         e.last_written_base = base_url_;
-        page_->setHtml(html, base_url_);
+        page_->load_html(html, base_url_);
         return;
     }
     if (!temp_dir_) {
@@ -623,13 +772,13 @@ void WebBrowserView::write_page(const QString& html)
     if (!temp_dir_->isValid() || !f.open(QIODevice::WriteOnly) || f.write(body) != body.size() || !f.commit()) {
         const QString why = temp_dir_->isValid() ? f.errorString() : temp_dir_->errorString();
         qWarning("quoba: page not written to %s: %s", qPrintable(name), qPrintable(why));
-        page_->setHtml(QStringLiteral("<html><body><p id=\"page-not-shown\">This page could not be shown: %1</p></body></html>")
-                           .arg(why.toHtmlEscaped()),
-                       base_url_);
+        page_->load_html(QStringLiteral("<html><body><p id=\"page-not-shown\">This page could not be shown: %1</p></body></html>")
+                             .arg(why.toHtmlEscaped()),
+                         base_url_);
         return;
     }
     navigated_.clear();
-    page_->load(QUrl::fromLocalFile(name));
+    page_->load_url(QUrl::fromLocalFile(name));
 }
 
 void WebBrowserView::on_load_finished()
@@ -696,7 +845,11 @@ void WebBrowserView::open_link(const QUrl& url)
 {
     if (!may_open(url))
         return;
-    const QString target = url.toString();
+    // A mail link hands over its recipients, subject, copies and text only
+    // (an attachment named by the page is not the student's choice).
+    const QString target = url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0
+                               ? mail_link(url)
+                               : url.toString();
     QTimer::singleShot(0, this, [this, target] {
         if (opener_)
             opener_->open_document(this, target, ShowMode::Normal);
@@ -706,8 +859,10 @@ void WebBrowserView::open_link(const QUrl& url)
 QVariant WebBrowserView::run_script(const QString& script, int timeout_ms, bool* ok)
 {
     *ok = false;
-    if (!view_ || !loaded_)
+    if (!view_ || !loaded_ || page_->hung())
         return {};
+    QuobaWebPage* const asked = page_;
+    const quint64 gen = generation_;
     struct Wait {
         QEventLoop loop;
         bool done = false;
@@ -730,6 +885,10 @@ QVariant WebBrowserView::run_script(const QString& script, int timeout_ms, bool*
         wait->loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     *ok = wait->done;
+    // A loaded page that does not answer is stuck in its own script: the
+    // next page goes to a new one (and nothing more is asked of this one).
+    if (!*ok && timeout_ms >= 1000 && page_ == asked && gen == generation_ && !busy_)
+        page_->mark_hung();
     return wait->result;
 }
 

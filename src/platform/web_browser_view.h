@@ -44,7 +44,12 @@ private:
     friend class LocalFileGuard;
 
     void ensure_engine();
+    void attach_page();
+    void replace_page();
+    void page_missed_limit();
     void begin_page();
+    void load_address(const QString& address);
+    void load_written(const QString& html);
     void on_load_finished();
     void apply_handler(const QString& id);
     void on_click(const QString& message);
@@ -65,6 +70,8 @@ private:
     quint64 generation_ = 0;     // counts pages, so stale clicks are dropped
     QString click_tag_;          // console prefix of our click reports
     bool awaiting_start_ = false;  // our load has not reported its start yet
+    std::function<void()> request_;  // loads the current page (again, into a new page)
+    int attempts_ = 0;               // loads of the current page that missed the limit
     QMap<QString, std::function<void()>> handlers_;
     std::unique_ptr<QTemporaryDir> temp_dir_;
 };

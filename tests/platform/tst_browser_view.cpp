@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -119,6 +120,12 @@ private slots:
     void other_links_stay_closed_data();
     void other_links_stay_closed();
     void navigate_refuses_remote_address();
+    void page_reaches_no_network_data();
+    void page_reaches_no_network();
+    void page_raises_no_dialogs_data();
+    void page_raises_no_dialogs();
+    void page_that_never_yields_data();
+    void page_that_never_yields();
     void take_focus_moves_keyboard_to_page();
     void enter_in_text_box_keeps_page();
     void print_page_data();
@@ -580,6 +587,9 @@ void TestBrowserView::link_goes_to_document_opener_data()
     QTest::newRow("new window") << R"(<a id="go" href="other.htm" target="_blank">go</a>)" << other;
     QTest::newRow("secure web address") << R"(<a id="go" href="https://example.invalid/s"><b>go</b></a>)"
                                         << "https://example.invalid/s";
+    QTest::newRow("mail with an attachment")
+        << R"(<a id="go" href="mailto:someone@example.invalid?subject=Hi%20there&attach=/etc/passwd&body=a%26b&bcc=x@example.invalid">go</a>)"
+        << "mailto:someone@example.invalid?subject=Hi%20there&body=a%26b";
 }
 
 void TestBrowserView::link_goes_to_document_opener()
@@ -761,6 +771,152 @@ void TestBrowserView::navigate_refuses_remote_address()
     v.navigate(data_.filePath("blank.htm"));
     QVERIFY(done.wait(kLoadWait));
     QVERIFY(v.has_element("marker"));
+}
+
+// Whatever a page's script tries, nothing reaches a server: the test's own
+// servers on loopback, one for streams and one for datagrams, hear nothing.
+void TestBrowserView::page_reaches_no_network_data()
+{
+    QTest::addColumn<QString>("script");  // %TCP% and %UDP% stand for the servers' ports; calls done() when finished
+    QTest::newRow("WebSocket") << "var w = new WebSocket('ws://127.0.0.1:%TCP%/'); w.onopen = w.onerror = w.onclose = done;";
+    QTest::newRow("secure WebSocket") << "var w = new WebSocket('wss://127.0.0.1:%TCP%/'); w.onerror = w.onclose = done;";
+    QTest::newRow("fetch") << "fetch('http://127.0.0.1:%TCP%/x').then(done, done);";
+    QTest::newRow("picture") << "var i = new Image(); i.onload = i.onerror = done; i.src = 'http://127.0.0.1:%TCP%/x.png';";
+    QTest::newRow("STUN over UDP")
+        << "var p = new RTCPeerConnection({iceServers: [{urls: 'stun:127.0.0.1:%UDP%'}]}); p.createDataChannel('d');"
+           " p.onicegatheringstatechange = function () { if (p.iceGatheringState == 'complete') done(); };"
+           " p.createOffer().then(function (o) { return p.setLocalDescription(o); }).catch(done);";
+}
+
+void TestBrowserView::page_reaches_no_network()
+{
+    QFETCH(QString, script);
+    QTcpServer tcp;
+    QVERIFY(tcp.listen(QHostAddress::LocalHost));
+    QUdpSocket udp;
+    QVERIFY(udp.bind(QHostAddress::LocalHost, 0));
+    bool heard = false;
+    connect(&tcp, &QTcpServer::newConnection, this, [&] { heard = true; });
+    connect(&udp, &QUdpSocket::readyRead, this, [&] { heard = true; });
+    script.replace("%TCP%", QString::number(tcp.serverPort())).replace("%UDP%", QString::number(udp.localPort()));
+
+    FakeDocumentOpener opener;
+    ShownView s(&opener, data_.path());
+    BrowserView& v = *s.view;
+    QVERIFY(write_and_wait(v, "<p id=\"out\">waiting</p><script>function done() { out.textContent = 'done'; }\n"
+                              "try { " + script + " } catch (e) { done(); }</script>"));
+    QTRY_COMPARE_WITH_TIMEOUT(js(v, "out.textContent").toString(), QString("done"), kLoadWait);
+    QTest::qWait(500);  // a late packet would land here
+    QVERIFY(!heard);
+    QVERIFY(!tcp.hasPendingConnections());
+    QVERIFY(!udp.hasPendingDatagrams());
+}
+
+// Script raises no modal dialog (the window's own Print stays: print_page),
+// and a page that asks to stay never holds back the next one.
+void TestBrowserView::page_raises_no_dialogs_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("click_go");
+    QTest::newRow("alert") << "<script>alert('a');</script>" << false;
+    QTest::newRow("confirm") << "<script>out.textContent = confirm('c');</script>" << false;
+    QTest::newRow("prompt") << "<script>out.textContent = prompt('p', 'd');</script>" << false;
+    QTest::newRow("print on load") << "<script>window.print();</script>" << false;
+    QTest::newRow("print on a click")
+        << R"x(<button id="go" style="height:50px" onclick="window.print()">go</button>)x" << true;
+    QTest::newRow("alert on a click") << R"x(<button id="go" style="height:50px" onclick="alert('a')">go</button>)x" << true;
+    QTest::newRow("asks to stay on leaving")
+        << "<script>window.onbeforeunload = function (e) { e.preventDefault(); e.returnValue = 'stay'; return 'stay'; };"
+           "window.addEventListener('beforeunload', function (e) { e.preventDefault(); e.returnValue = 'stay'; });</script>"
+        << true;
+}
+
+void TestBrowserView::page_raises_no_dialogs()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, click_go);
+    // Any dialog that shows is counted and closed, as a user saying no would.
+    int dialogs = 0;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++dialogs;
+            modal->close();
+        }
+    });
+    poll.start(50);
+    FakeDocumentOpener opener;
+    ShownView s(&opener, data_.path());
+    BrowserView& v = *s.view;
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QVERIFY(write_and_wait(v, "<p id=\"out\">stay</p>" + page
+                              + "<button id=\"go\" style=\"height:50px\">go</button><div id=\"sync\" style=\"height:50px\">s</div>"));
+    int synced = 0;
+    v.set_click_handler("sync", [&] { ++synced; });
+    if (click_go)
+        click(v, "go");
+    QTest::qWait(300);
+    click(v, "sync");
+    QTRY_COMPARE_WITH_TIMEOUT(synced, 1, kLoadWait);
+    QVERIFY(v.has_element("out"));
+    // The next page shows, whatever the page asked for on leaving.
+    QVERIFY(write_and_wait(v, "<p id=\"next\">next</p>"));
+    QVERIFY(v.has_element("next"));
+    QCOMPARE(dialogs, 0);
+}
+
+// A page whose script never yields costs the time limit once: it goes with
+// its renderer, and the pages after it (in this view or the next one, which
+// must not be handed the hung page) load at once.
+void TestBrowserView::page_that_never_yields_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("loads");      // the page itself finishes loading
+    QTest::addColumn<bool>("read");       // its form is read back before the next page
+    QTest::addColumn<bool>("close");      // the view closes; the next page goes to a new view
+    const QString while_loading = "<script>while (true) {}</script>";
+    const QString after_loading = "<script>setTimeout(function () { while (true) {} }, 50);</script>";
+    QTest::newRow("while loading") << while_loading << false << false << false;
+    QTest::newRow("after loading, read back") << after_loading << true << true << false;
+    QTest::newRow("after loading, not read") << after_loading << true << false << false;
+    QTest::newRow("after loading, read back, view closed") << after_loading << true << true << true;
+    QTest::newRow("after loading, view closed") << after_loading << true << false << true;
+}
+
+void TestBrowserView::page_that_never_yields()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, loads);
+    QFETCH(bool, read);
+    QFETCH(bool, close);
+    FakeDocumentOpener opener;
+    auto first = std::make_unique<ShownView>(&opener, data_.path());
+    BrowserView* v = first->view.get();
+    QVERIFY(write_and_wait(*v, "<p>before</p>"));
+    const qint64 hung_process = engine(*v)->page()->renderProcessPid();
+    QVERIFY(hung_process > 0);
+
+    QSignalSpy done(v, &BrowserView::document_complete);
+    v->write_page(QString(kQuestionForm) + page);
+    QVERIFY(done.wait(kLoadWait));
+    QVERIFY(!v->busy());
+    if (loads) {
+        QTest::qWait(200);  // the loop has begun
+        if (read)
+            QVERIFY(!v->form_fields(2000).read);
+    } else {
+        QVERIFY(v->has_element("page-not-shown"));
+    }
+    std::unique_ptr<ShownView> second;
+    if (close) {
+        first.reset();
+        second = std::make_unique<ShownView>(&opener, data_.path());
+        v = second->view.get();
+    }
+    QVERIFY(write_and_wait(*v, kQuestionForm));
+    QVERIFY(v->form_fields(2000).read);
+    QVERIFY(engine(*v)->page()->renderProcessPid() != hung_process);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(hung_process)), kLoadWait);
 }
 
 void TestBrowserView::take_focus_moves_keyboard_to_page()
