@@ -97,6 +97,8 @@ void finalscore::build_controls()
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("SSTab1");
     tabs_->setAccessibleName("Test results");
+    // Its tab bar takes the focus; the frame itself would read as a nameless pane.
+    tabs_->setFocusPolicy(Qt::NoFocus);
     tabs_->setGeometry(twips_rect(60, 60, 11535, 8775));
     auto* score = new QWidget;
     score->setObjectName("tab_score");

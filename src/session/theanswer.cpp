@@ -87,6 +87,8 @@ theanswer::theanswer(AppState& state, Services& services, Shell& shell, QWidget*
     // (the page included); Escape closes.
     new WindowKeys(this, [this] { return static_cast<QAbstractButton*>(closeb_); });
     close_on_escape(this, [this] { close_click(); });
+    // The window opens on Close, so Enter closes it rather than mailing.
+    closeb_->setFocus();
 }
 
 void theanswer::load()

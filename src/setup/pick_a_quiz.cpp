@@ -129,6 +129,8 @@ void pick_a_quiz::build_controls()
     tabs_ = new QTabWidget(body);
     tabs_->setObjectName("SSTab1");
     tabs_->setAccessibleName("Quiz setup");
+    // Its tab bar takes the focus; the frame itself would read as a nameless pane.
+    tabs_->setFocusPolicy(Qt::NoFocus);
     tabs_->setGeometry(twips_rect(120, 120, 9375, 5775));
     auto* general = new QWidget;
     general->setObjectName("tab_general");

@@ -208,6 +208,24 @@ def run(test, program_dir):
         desktop.close()
 
 
+def children(node):
+    """A node's children; one that is gone while we look is left out, not
+    the rest with it."""
+    found = []
+    try:
+        count = node.childCount
+    except Exception:
+        return found
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        if child is not None:
+            found.append(child)
+    return found
+
+
 def pyatspi_registry():
     import pyatspi
     return pyatspi.Registry
@@ -273,23 +291,32 @@ class ScreenReader:
                 stack = [win]
                 while stack:
                     node = stack.pop()
-                    try:
-                        found.append(node)
-                        stack.extend(c for c in node if c is not None)
-                    except Exception:
-                        pass
+                    found.append(node)
+                    stack.extend(children(node))
         return found
 
-    def focused(self, window_title):
-        """(role, name) of the object that has the keyboard focus, or None."""
-        import pyatspi
+    def described(self, window_title, description):
+        """The name of the first object with this description, or None."""
         for node in self.nodes(window_title):
             try:
-                if node.getState().contains(pyatspi.STATE_FOCUSED):
-                    return node.getRoleName(), node.name
+                if node.description == description:
+                    return node.name
             except Exception:
                 pass
         return None
+
+    def focused(self, window_title):
+        """(role, name) of each object that says it has the keyboard focus
+        (a tab of a tab bar says so while a control on its page has it)."""
+        import pyatspi
+        found = []
+        for node in self.nodes(window_title):
+            try:
+                if node.getState().contains(pyatspi.STATE_FOCUSED):
+                    found.append((node.getRoleName(), node.name))
+            except Exception:
+                pass
+        return found
 
     def center(self, window_title, role, name):
         """The screen position of the middle of that object."""

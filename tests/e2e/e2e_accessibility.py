@@ -34,7 +34,8 @@ def check_window(reader, title):
             role, name = node.getRoleName(), node.name
         except Exception:
             continue  # gone while we looked
-        if not name.strip() or role in VAGUE_ROLES:
+        # A page's document is read by the name of its view, checked above it.
+        if (not name.strip() and role != "document web") or role in VAGUE_ROLES:
             faults.append((role, name))
     assert not faults, "%s: unnamed or vague focusable controls %s" % (title, faults)
 
@@ -56,22 +57,19 @@ def test(d):
     d.key("Return")
     d.focus(d.wait_window("^" + SETUP + "$"))
     check_window(reader, SETUP)
-    if reader.checked(SETUP, "check box", "Answers"):
-        d.key("alt+n")  # answers in the bank's order, so their names are known
-        wait_for(lambda: not reader.checked(SETUP, "check box", "Answers"), "answers kept in order")
     d.key("alt+q", "ctrl+a", "2", "alt+s")
     window = d.wait_window(" - Question  1 of 2$", timeout=60)
     title = d.title(window)
 
     # The page: its question text, and each answer named "A. text".
-    qid = int(wait_for(lambda: next((n for r, n in reader.texts(title) if r == "label" and n.isdigit()
-                                     and n != "1"), None) or None, "the QID"))
+    qid = int(wait_for(lambda: reader.described(title, "Question ID"), "the QID"))
     question = bank[qid - 1]
     want = ["%s. %s" % ("ABCDEF"[i], a["text"]) for i, a in enumerate(question["answers"])]
     input_role = "check box" if question["kind"] == "multi_answer" else "radio button"
     names = wait_for(lambda: [n for r, n in page_names(reader, title) if r == input_role] or None,
                      "the answers in the page's tree", timeout=30)
-    assert [re.sub(r"\s+", " ", n).strip() for n in names] == want, (names, want)
+    assert sorted(n[3:] for n in want) == sorted(re.sub(r"\s+", " ", n).strip()[3:] for n in names), (names, want)
+    assert sorted(n[:3] for n in names) == sorted(n[:3] for n in want), names
     text = " ".join(n for r, n in page_names(reader, title))
     assert question["text"][:40] in re.sub(r"\s+", " ", text), (question["text"], text[:500])
     check_window(reader, title)

@@ -20,6 +20,7 @@ ANSWER = "The Answer"
 RESULTS = "Practice Test Results for: Discontinued - Adobe InDesign 1.5 Test #1"
 BANK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "banks", "data", "70070.json")
 LETTERS = "ABCDEF"
+QUESTION_LINE = re.compile(r"^ \d+\.\) \[")
 
 # How each position is answered: by the right answer's access key, by arrows
 # and Space onto the right answer, by arrows onto a wrong one, or not at all.
@@ -38,17 +39,22 @@ def question_window(d):
     raise AssertionError("the question window cannot take the focus")
 
 
-def panel_value(reader, title, name):
-    """A panel label's text, found through its accessible name."""
-    for role, text in reader.texts(title):
-        if role == "label" and text.startswith(name):
-            return text[len(name):].strip()
-    return None
+def page_answers(reader, title, question):
+    """The answers as the page lists them, read by their names ("A. text"):
+    for each letter, whether it is a right answer."""
+    role = "check box" if question["kind"] == "multi_answer" else "radio button"
+    names = wait_for(lambda: [n for r, n in reader.texts(title) if r == role and re.match(r"^[A-F]\. ", n)] or None,
+                     "the answers in the page", timeout=30)
+    right = {re.sub(r"\s+", " ", a["text"]).strip(): a["correct"] for a in question["answers"]}
+    listed = sorted((n[0], right[re.sub(r"\s+", " ", n[3:]).strip()]) for n in names)
+    assert [letter for letter, _ in listed] == list(LETTERS[:len(question["answers"])]), names
+    return [correct for _, correct in listed]
 
 
 def answer(d, reader, title, question, how):
     """Answers the question on screen as planned; returns the letters chosen."""
-    right = [i for i, a in enumerate(question["answers"]) if a["correct"]]
+    marks = page_answers(reader, title, question)
+    right = [i for i, correct in enumerate(marks) if correct]
     multi = question["kind"] == "multi_answer"
     if how == "none":
         return []
@@ -58,8 +64,7 @@ def answer(d, reader, title, question, how):
         return [LETTERS[i] for i in right]
     # Arrows from the first answer, which has the keyboard after Next. Radio
     # buttons move and choose with the arrows; check boxes with Tab and Space.
-    wanted = right if how == "arrows right" else [next(i for i in range(len(question["answers"]))
-                                                       if i not in right)]
+    wanted = right if how == "arrows right" else [next(i for i in range(len(marks)) if i not in right)]
     at = 0
     for i in sorted(wanted):
         while at < i:
@@ -79,10 +84,7 @@ def test(d):
     d.focus(d.wait_window("Practice Test for:"))
     d.key("Return")
     d.focus(d.wait_window("^" + SETUP + "$"))
-    # Answers in the bank's order, so each letter is known; five questions.
-    if reader.checked(SETUP, "check box", "Answers"):
-        d.key("alt+n")
-        wait_for(lambda: not reader.checked(SETUP, "check box", "Answers"), "answers kept in order")
+    # Five questions.
     d.key("alt+q", "ctrl+a", "5")
     d.key("alt+s")
     d.wait_window(" - Question  1 of 5$", timeout=60)
@@ -92,11 +94,11 @@ def test(d):
     for position in range(1, len(PLAN) + 1):
         window, title = question_window(d)
         assert title.endswith("Question  %d of 5" % position), title
-        qid = int(wait_for(lambda: panel_value(reader, title, "QID:") or None, "the QID"))
+        qid = int(wait_for(lambda: reader.described(title, "Question ID"), "the QID"))
         question = bank[qid - 1]
         asked.append(qid)
         chosen = answer(d, reader, title, question, PLAN[position - 1])
-        correct = sorted(LETTERS[i] for i, a in enumerate(question["answers"]) if a["correct"])
+        correct = [LETTERS[i] for i, c in enumerate(page_answers(reader, title, question)) if c]
         d.key("alt+n")
         if chosen == correct:
             right_so_far += 1
@@ -113,8 +115,8 @@ def test(d):
         if position < len(PLAN):
             d.wait_window("Question  %d of 5$" % (position + 1), timeout=30)
             _, title = question_window(d)
-            want = "%d/%d" % (right_so_far, position)
-            wait_for(lambda: panel_value(reader, title, "SCORE:") == want, "the live score " + want)
+            want = " %d/ %d" % (right_so_far, position)
+            wait_for(lambda: reader.described(title, "Score, right of answered") == want, "the live score " + want)
 
     # The last Next grades the quiz.
     window = d.wait_window("^" + re.escape(RESULTS) + "$", timeout=30)
@@ -126,15 +128,26 @@ def test(d):
 
     # The results list: Enter on a line opens that question's details, not the menu.
     d.focus(window)
-    d.key("Tab")
-    for attempt in range(12):
-        focused = reader.focused(RESULTS)
-        if focused and focused[0] in ("list", "list item", "table", "tree"):
-            break
+    seen = []
+    for attempt in range(16):
         d.key("Tab")
+        focused = wait_for(lambda: reader.focused(RESULTS), "a focused control")
+        seen.append(focused)
+        if any(name == "Questions of this quiz" or (role == "list item" and QUESTION_LINE.match(name))
+               for role, name in focused):
+            break
     else:
-        raise AssertionError("the question list never took the focus")
-    d.key("Home", "Return")
+        raise AssertionError("the question list never took the focus: %s" % seen)
+    # Down to the first line of a question (the list may open with headings).
+    d.key("Home")
+    for attempt in range(8):
+        names = [name for role, name in reader.focused(RESULTS) if role == "list item"]
+        if names and QUESTION_LINE.match(names[0]):
+            break
+        d.key("Down")
+    else:
+        raise AssertionError("no question line in the list: %s" % reader.focused(RESULTS))
+    d.key("Return")
     d.wait_window("^" + ANSWER + "$", timeout=30)
     assert d.visible_windows("^" + re.escape(RESULTS) + "$"), "the results went away"
     d.focus(d.wait_window("^" + ANSWER + "$"))

@@ -18,6 +18,7 @@
 #include "shell/welcome_window.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
@@ -154,6 +155,9 @@ QStringList unnamed_controls(QWidget* window)
     QStringList unnamed;
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (w->isWindow() || !w->isVisibleTo(window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        // A spin box's own line edit is read as the named spin box.
+        if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
             continue;
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
         if (!iface || iface->text(QAccessible::Name).trimmed().isEmpty())
