@@ -422,6 +422,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, opened);
         Run run("70171");
+        run.fakes.services.program_folder = QStringLiteral(QUOBA_PROGRAM_DIR);  // the shipped EULA
         run.shell->start();
         Welcome* w = run.welcome();
         w->activateWindow();
@@ -436,6 +437,7 @@ private slots:
         } else {
             QCOMPARE(run.fakes.opener.opened.size(), 1);
             QVERIFY(run.fakes.opener.opened[0].target.endsWith(opened));
+            QVERIFY(QFileInfo::exists(run.fakes.opener.opened[0].target));
         }
     }
 
