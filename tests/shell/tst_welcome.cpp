@@ -437,7 +437,8 @@ private slots:
         } else {
             QCOMPARE(run.fakes.opener.opened.size(), 1);
             QVERIFY(run.fakes.opener.opened[0].target.endsWith(opened));
-            QVERIFY(QFileInfo::exists(run.fakes.opener.opened[0].target));
+            const QString& target = run.fakes.opener.opened[0].target;
+            QVERIFY(target.contains("://") || QFileInfo::exists(target));
         }
     }
 
