@@ -226,11 +226,6 @@ def children(node):
     return found
 
 
-def pyatspi_registry():
-    import pyatspi
-    return pyatspi.Registry
-
-
 class ScreenReader:
     """What a screen reader sees of the program (needs a session bus)."""
 
@@ -241,48 +236,29 @@ class ScreenReader:
         time.sleep(1.0)
 
     def texts(self, window_title):
-        """Names of every object in the program's window with this title."""
-        import pyatspi
-        names = []
-        desk = pyatspi.Registry.getDesktop(0)
-        for app in desk:
-            if app is None:
-                continue
-            for win in app:
-                if win is None or win.name != window_title:
-                    continue
-                stack = [win]
-                while stack:
-                    node = stack.pop()
-                    try:
-                        names.append((node.getRoleName(), node.name))
-                        stack.extend(c for c in node if c is not None)
-                    except Exception:
-                        pass
-        return names
+        """(role, name) of every object in the program's window with this title."""
+        found = []
+        for node in self.nodes(window_title):
+            try:
+                found.append((node.getRoleName(), node.name))
+            except Exception:
+                pass  # gone while we looked
+        return found
 
     def find(self, window_title, role, name):
         """The first object with this role and name in the window, or None."""
-        import pyatspi
-        desk = pyatspi.Registry.getDesktop(0)
-        for app in desk:
-            for win in app or []:
-                if win is None or win.name != window_title:
-                    continue
-                stack = [win]
-                while stack:
-                    node = stack.pop()
-                    try:
-                        if node.getRoleName() == role and node.name == name:
-                            return node
-                        stack.extend(c for c in node if c is not None)
-                    except Exception:
-                        pass
+        for node in self.nodes(window_title):
+            try:
+                if node.getRoleName() == role and node.name == name:
+                    return node
+            except Exception:
+                pass
         return None
 
     def nodes(self, window_title):
         """Every accessible object of the program's window with this title."""
-        desk = pyatspi_registry().getDesktop(0)
+        import pyatspi
+        desk = pyatspi.Registry.getDesktop(0)
         found = []
         for app in desk:
             for win in app or []:
@@ -336,21 +312,10 @@ class ScreenReader:
     def press(self, window_title, role, name):
         """Presses the first object with this role and name, as a screen
         reader's user does (its first action: press, or switch to a tab)."""
-        import pyatspi
-        desk = pyatspi.Registry.getDesktop(0)
-        for app in desk:
-            for win in app or []:
-                if win is None or win.name != window_title:
-                    continue
-                stack = [win]
-                while stack:
-                    node = stack.pop()
-                    if node.getRoleName() == role and node.name == name:
-                        node.queryAction().doAction(0)
-                        return
-                    stack.extend(c for c in node if c is not None)
-        raise AssertionError("no %s %r in %r" % (role, name, window_title))
-
+        node = self.find(window_title, role, name)
+        if node is None:
+            raise AssertionError("no %s %r in %r" % (role, name, window_title))
+        node.queryAction().doAction(0)
 
 def ini_values(path):
     """The key = value lines of an INI file, by key."""
