@@ -34,7 +34,9 @@ public:
 
 QAccessibleInterface* program_widgets(const QString& class_name, QObject* object)
 {
-    if (!object || !object->isWidgetType() || !class_name.startsWith(QLatin1String("quoba::")))
+    // The name first: the web engine's objects have no type information to
+    // call through, and they are never ours.
+    if (!class_name.startsWith(QLatin1String("quoba::")) || !object || !object->isWidgetType())
         return nullptr;
     auto* w = static_cast<QWidget*>(object);
     // Only the most derived class answers, so a base class's own interface

@@ -105,8 +105,12 @@ int in_child(const std::function<bool()>& step, rlim_t limit = RLIM_INFINITY)
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::alarm(10);
+#if !defined(__SANITIZE_ADDRESS__)
+        // Bounds a read that would follow /dev/zero; AddressSanitizer's
+        // shadow memory alone is larger.
         const struct rlimit memory {3ul << 30, 3ul << 30};
         ::setrlimit(RLIMIT_AS, &memory);
+#endif
         if (limit != RLIM_INFINITY) {
             std::signal(SIGXFSZ, SIG_IGN);
             const struct rlimit size {limit, limit};

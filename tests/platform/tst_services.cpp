@@ -34,6 +34,13 @@ void on_next_box(std::function<void(QWidget*)> act)
 }
 }  // namespace
 
+// Every byte of a string literal, NULs included, but not its terminator.
+template <std::size_t N>
+QByteArray literal_bytes(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
 class TestServices : public QObject {
     Q_OBJECT
 private slots:
@@ -164,9 +171,9 @@ private slots:
     void settings_that_are_no_ini_file_are_set_aside_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("random bytes") << QByteArray("\x8f\xff\x01[\xfe\xc3(=\x9a\n\xb7\xe2\x28\xa1", 16);
-        QTest::newRow("UTF-16") << QByteArray("\xff\xfe[\0O\0p\0]\0\n\0a\0=\0""1\0\n\0", 22);
-        QTest::newRow("NUL bytes") << QByteArray("[Options]\nstudentname=AN\0NE\n", 28);
+        QTest::newRow("random bytes") << literal_bytes("\x8f\xff\x01[\xfe\xc3(=\x9a\n\xb7\xe2\x28\xa1");
+        QTest::newRow("UTF-16") << literal_bytes("\xff\xfe[\0O\0p\0]\0\n\0a\0=\0""1\0\n\0");
+        QTest::newRow("NUL bytes") << literal_bytes("[Options]\nstudentname=AN\0NE\n");
     }
     void settings_that_are_no_ini_file_are_set_aside()
     {
