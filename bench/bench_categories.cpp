@@ -6,9 +6,9 @@
 #include "core/app_state.h"
 #include "fakes/fakes.h"
 #include "platform/list_extent.h"
-#include "setup/pick_a_quiz.h"
+#include "setup/setup_window.h"
 #include "shell/shell_app.h"
-#include "shell/welcome_window.h"
+#include "shell/start_window.h"
 
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -36,14 +36,14 @@ struct Run {
         shell = std::make_unique<Shell>(*state, fakes.services);
         install_quiz_setup(*shell);
         shell->start();
-        shell->windows.welcome->start_quiz_click_sub();
+        shell->windows.start->start_quiz_click_sub();
     }
     ~Run()
     {
         shell.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    pick_a_quiz* setup() const { return qobject_cast<pick_a_quiz*>(shell->windows.quiz_setup.data()); }
+    SetupWindow* setup() const { return qobject_cast<SetupWindow*>(shell->windows.quiz_setup.data()); }
 
     QTemporaryDir folder;
     test::FakePlatform fakes;
@@ -69,7 +69,7 @@ private slots:
     {
         QFETCH(int, count);
         Run run;
-        pick_a_quiz* w = run.setup();
+        SetupWindow* w = run.setup();
         QVERIFY(w);
         CategoryInfo& cats = run.state->category_info;
         if (count > 0) {

@@ -6,7 +6,7 @@
 
 #include "core/app_state.h"
 #include "fakes/fakes.h"
-#include "flashcards/flash_cards.h"
+#include "flashcards/flash_card_window.h"
 #include "platform/window_closer.h"
 #include "shell/shell_app.h"
 
@@ -40,7 +40,7 @@ struct Saver {
         shell.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    Security* cards() const { return qobject_cast<Security*>(shell->windows.flash_cards.data()); }
+    FlashCardWindow* cards() const { return qobject_cast<FlashCardWindow*>(shell->windows.flash_cards.data()); }
 
     QTemporaryDir folder;
     test::FakePlatform fakes;
@@ -65,7 +65,7 @@ private slots:
     {
         QFETCH(bool, fade_in);
         Saver saver;
-        Security* cards = saver.cards();
+        FlashCardWindow* cards = saver.cards();
         QuestionInfo& q = saver.state->question(1);
         for (int i = 1; i <= kAnswerSlots; ++i)
             q.answers[static_cast<size_t>(i)] = QStringLiteral("An answer of some length, number %1").arg(i);

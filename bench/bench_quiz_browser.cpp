@@ -15,12 +15,12 @@
 #include "core/app_state.h"
 #include "fakes/fakes.h"
 #include "platform/web_browser_view.h"
+#include "session/answer_window.h"
 #include "session/diagram_window.h"
-#include "session/quest.h"
-#include "session/theanswer.h"
-#include "setup/pick_a_quiz.h"
+#include "session/question_window.h"
+#include "setup/setup_window.h"
 #include "shell/shell_app.h"
-#include "shell/welcome_window.h"
+#include "shell/start_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -239,8 +239,8 @@ struct Program {
     // The start window's Start, then Start Quiz; returns the ms of Start Quiz.
     double start_quiz()
     {
-        shell->windows.welcome->start_quiz_click_sub();
-        auto* setup = qobject_cast<pick_a_quiz*>(shell->windows.quiz_setup.data());
+        shell->windows.start->start_quiz_click_sub();
+        auto* setup = qobject_cast<SetupWindow*>(shell->windows.quiz_setup.data());
         if (!setup)
             return -1;
         QPushButton* start = setup->findChild<QPushButton*>("Command1");
@@ -249,7 +249,7 @@ struct Program {
         start->click();
         return ms(t);
     }
-    quest* window() const { return qobject_cast<quest*>(shell->windows.question.data()); }
+    QuestionWindow* window() const { return qobject_cast<QuestionWindow*>(shell->windows.question.data()); }
 
     QTemporaryDir folder;
     test::FakePlatform fakes;
@@ -411,7 +411,7 @@ int memory_main(int argc, char** argv)
     bool measure_open = false;
     double answer_open = -1;
     int answers = 0;
-    auto close_answer = [&](theanswer& a) {
+    auto close_answer = [&](AnswerWindow& a) {
         ++answers;
         if (measure_open) {
             settle(kSettleMs);
@@ -420,14 +420,14 @@ int memory_main(int argc, char** argv)
         }
         a.findChild<QPushButton*>("Command1")->click();
     };
-    auto start = [&]() -> quest* {
+    auto start = [&]() -> QuestionWindow* {
         program.start_quiz();
-        quest* w = program.window();
+        QuestionWindow* w = program.window();
         if (w)
             w->run_answer_modal = close_answer;
         return w && !program.last_view->busy() ? w : nullptr;
     };
-    quest* w = start();
+    QuestionWindow* w = start();
     if (!w)
         return fail("the first question did not show");
     settle(kSettleMs);
@@ -476,7 +476,7 @@ int memory_main(int argc, char** argv)
     settle(kSettleMs);
     const double picture_before = steady_pss_mb();
     picture->click();
-    auto* diagram = qobject_cast<Diagram*>(program.shell->windows.diagram.data());
+    auto* diagram = qobject_cast<DiagramWindow*>(program.shell->windows.diagram.data());
     if (!diagram)
         return fail("the picture window did not show");
     settle(kSettleMs);
@@ -557,7 +557,7 @@ int main(int argc, char** argv)
 
     // Start Quiz with the engine cold: the first page in this process.
     const double cold = program->start_quiz();
-    quest* w = program->window();
+    QuestionWindow* w = program->window();
     if (!w || w->windowTitle() != QLatin1String(kFirstTitle) || !program->last_view || program->last_view->busy())
         return fail("the first question did not show");
     const QUrl base = QUrl::fromLocalFile(program->state->app_info.data_folder);
@@ -595,7 +595,7 @@ int main(int argc, char** argv)
     // The last Next ends the quiz and brings back the start window.
     w->next_button()->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (program->window() || !program->shell->windows.welcome->isVisible())
+    if (program->window() || !program->shell->windows.start->isVisible())
         return fail("the quiz did not end after its last question");
     if (!program->fakes.dialogs.messages.isEmpty() || program->shell->windows.answer)
         return fail("a dialog or the answer window showed during the quiz");
@@ -606,7 +606,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < kWarmStarts; ++i) {
         settle(kBetweenQuizzesMs);
         warm.push_back(program->start_quiz());
-        quest* again = program->window();
+        QuestionWindow* again = program->window();
         if (!again || again->windowTitle() != QLatin1String(kFirstTitle) || program->last_view->busy())
             return fail("a second quiz did not show its first question");
         warm_floor.push_back(fresh_bare_load(program->last_view->last_page, base, view_size));

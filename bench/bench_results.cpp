@@ -6,8 +6,8 @@
 #include "core/app_state.h"
 #include "fakes/fakes.h"
 #include "results/chart_slices.h"
-#include "results/finalscore.h"
 #include "results/pie_chart.h"
+#include "results/results_window.h"
 #include "results/score_history.h"
 #include "shell/shell_app.h"
 
@@ -75,7 +75,7 @@ private slots:
         auto state = std::make_unique<AppState>();
         fill_graded_quiz(*state);
         Shell shell(*state, fakes.services);
-        finalscore window(*state, fakes.services, shell);
+        ResultsWindow window(*state, fakes.services, shell);
         QBENCHMARK {
             window.load();
         }

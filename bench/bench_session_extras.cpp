@@ -9,12 +9,12 @@
 
 #include "core/app_state.h"
 #include "fakes/fakes.h"
-#include "platform/process_launcher.h"
 #include "platform/browser_view.h"
-#include "session/quest.h"
-#include "setup/pick_a_quiz.h"
+#include "platform/process_launcher.h"
+#include "session/question_window.h"
+#include "setup/setup_window.h"
 #include "shell/shell_app.h"
-#include "shell/welcome_window.h"
+#include "shell/start_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,14 +96,14 @@ struct Program {
         shell.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    quest* start_quiz()
+    QuestionWindow* start_quiz()
     {
-        shell->windows.welcome->start_quiz_click_sub();
-        auto* setup = qobject_cast<pick_a_quiz*>(shell->windows.quiz_setup.data());
+        shell->windows.start->start_quiz_click_sub();
+        auto* setup = qobject_cast<SetupWindow*>(shell->windows.quiz_setup.data());
         if (!setup)
             return nullptr;
         setup->findChild<QPushButton*>("Command1")->click();
-        return qobject_cast<quest*>(shell->windows.question.data());
+        return qobject_cast<QuestionWindow*>(shell->windows.question.data());
     }
 
     QTemporaryDir folder;
@@ -129,7 +129,7 @@ void process_for(int ms_to_wait)
 }
 
 // The body's computed font size in the real view, as the engine laid it out.
-QString computed_body_font(quest* w)
+QString computed_body_font(QuestionWindow* w)
 {
     auto* view = w->view()->findChild<QWebEngineView*>();
     if (!view)
@@ -159,7 +159,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("quoba");
 
     auto program = std::make_unique<Program>();
-    quest* w = program->start_quiz();
+    QuestionWindow* w = program->start_quiz();
     if (!w || w->busy())
         return fail("the first question did not show");
 
@@ -215,7 +215,7 @@ int main(int argc, char** argv)
     std::vector<double> from_limit, from_whole_second;
     program->results_opened = 0;
     for (int run = 0; run < kExpiryRuns; ++run) {
-        quest* timed = program->start_quiz();
+        QuestionWindow* timed = program->start_quiz();
         if (!timed)
             return fail("a timed quiz did not start");
         const qint64 now = QDateTime::currentMSecsSinceEpoch();

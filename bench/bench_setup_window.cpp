@@ -4,9 +4,9 @@
 
 #include "core/app_state.h"
 #include "fakes/fakes.h"
-#include "setup/pick_a_quiz.h"
+#include "setup/setup_window.h"
 #include "shell/shell_app.h"
-#include "shell/welcome_window.h"
+#include "shell/start_window.h"
 
 #include <QLabel>
 #include <QSpinBox>
@@ -68,7 +68,7 @@ struct Run {
         shell.reset();
         flush_unloads();
     }
-    pick_a_quiz* setup() const { return qobject_cast<pick_a_quiz*>(shell->windows.quiz_setup.data()); }
+    SetupWindow* setup() const { return qobject_cast<SetupWindow*>(shell->windows.quiz_setup.data()); }
 
     QTemporaryDir folder;
     test::FakePlatform fakes;
@@ -78,7 +78,7 @@ struct Run {
 
 bool shows_photoshop(const Run& run)
 {
-    const pick_a_quiz* w = run.setup();
+    const SetupWindow* w = run.setup();
     return w && w->isVisible() && w->findChild<QSpinBox*>("howmanyq")->value() == 61
            && w->findChild<QLabel*>("howmany")->text() == "246";
 }
@@ -106,7 +106,7 @@ private slots:
     {
         QFETCH(bool, saved);
         Run run(saved);
-        QVERIFY(run.shell->windows.welcome);
+        QVERIFY(run.shell->windows.start);
         QBENCHMARK {
             run.shell->open_quiz_setup();
             flush_unloads();

@@ -1,10 +1,10 @@
 // Start-up until the start window is shown, on the real banks. Run with
 // QT_QPA_PLATFORM=offscreen for a figure without a display server.
 
-#include "fakes/fakes.h"
 #include "core/app_state.h"
+#include "fakes/fakes.h"
 #include "shell/shell_app.h"
-#include "shell/welcome_window.h"
+#include "shell/start_window.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,7 +32,7 @@ private slots:
             auto state = std::make_unique<quoba::AppState>();
             auto shell = std::make_unique<quoba::Shell>(*state, fakes.services);
             shell->start();
-            QVERIFY(shell->windows.welcome && shell->windows.welcome->isVisible());
+            QVERIFY(shell->windows.start && shell->windows.start->isVisible());
             QVERIFY(fakes.views.isEmpty());
         }
     }

@@ -1,6 +1,7 @@
 // The results-file reader (missed-question flags) on any file.
 
 #include "core/app_state.h"
+#include "core/student_files.h"
 #include "fuzz_common.h"
 #include "session/answer_check.h"
 #include "setup/quiz_selection.h"

@@ -13,8 +13,6 @@ namespace quoba {
 
 class Random;
 
-inline constexpr const char* kSaverApp = "quoba_study_saver";
-inline constexpr const char* kSaverSection = "settings";
 inline constexpr const char* kCardsCompletedMessage = "All flash cards completed";
 inline constexpr const char* kCardsCompletedCaption = "Flash Cards Completed";
 

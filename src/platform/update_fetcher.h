@@ -2,8 +2,6 @@
 // Fetches one document for the update check, without blocking the window.
 // The network stack lives in a module of its own, opened on the first check.
 
-#include "setup/update_check.h"
-
 #include <QByteArray>
 #include <QObject>
 #include <QUrl>
@@ -16,8 +14,9 @@ public:
     using QObject::QObject;
     ~UpdateFetcher() override = default;
 
-    // False (and nothing starts) while a fetch is running.
-    virtual bool start(const QUrl& address, int timeout_ms = kUpdateTimeoutMs) = 0;
+    // False (and nothing starts) while a fetch is running. The fetch fails
+    // after `timeout_ms` in all or beyond `max_bytes` of body.
+    virtual bool start(const QUrl& address, int timeout_ms, qint64 max_bytes) = 0;
     virtual bool running() const = 0;
 
 signals:

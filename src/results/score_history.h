@@ -2,8 +2,8 @@
 // The student's score history: one HTML report per student and bank, a
 // header line and then one line per recorded quiz, newest first.
 
+#include "core/student_files.h"
 #include "results/results_logic.h"
-#include "setup/quiz_options.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -5,6 +5,7 @@
 #include "core/conversions.h"
 #include "core/error_log.h"
 #include "core/safe_file.h"
+#include "core/student_files.h"
 #include "core/text_format.h"
 #include "session/simulators.h"
 
@@ -284,15 +285,6 @@ void count_asked_by_category(AppState& state)
         if (q.answer_state == 1)
             ++categories.right[c];
     });
-}
-
-QString results_file_name(const AppState& state)
-{
-    QString name = state.student_name;
-    for (QChar& ch : name)
-        if (ch.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(ch))
-            ch = QLatin1Char(' ');
-    return state.test_info.bank_key + QLatin1Char('.') + name + QStringLiteral(".results");
 }
 
 QByteArray results_file_contents(const AppState& state)

@@ -69,10 +69,6 @@ LiveScore calculate_score(AppState& state);
 // positions; category 0 counts as 1, categories past count are not listed.
 void count_asked_by_category(AppState& state);
 
-// bank_key + "." + student_name + ".results". The quiz start normalises the
-// name; characters no file name may hold become blanks all the same, so the
-// name never leaves the folder.
-QString results_file_name(const AppState& state);
 // The 1000 lines of the results file: " f, i" CR LF, f read leniently.
 QByteArray results_file_contents(const AppState& state);
 // Writes the results file into `folder` by atomic replace: on any failure the

@@ -2,16 +2,16 @@
 
 #include "platform/browser_view.h"
 #include "platform/services.h"
-#include "session/quest.h"
-#include "shell/twips.h"
-#include "shell/window_access.h"
+#include "session/question_window.h"
+#include "ui/twips.h"
+#include "ui/window_access.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
 
 namespace quoba {
 
-Diagram::Diagram(Services& services, QWidget* parent)
+DiagramWindow::DiagramWindow(Services& services, QWidget* parent)
     // No maximise button: the picture keeps its size, a maximised window
     // would only add empty space around it.
     : Form(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
@@ -31,7 +31,7 @@ Diagram::Diagram(Services& services, QWidget* parent)
     command1_->setObjectName("Command1");
     command1_->setGeometry(twips_rect(4612, 6555, 1695, 375));
     command1_->setDefault(true);
-    connect(command1_, &QPushButton::clicked, this, &Diagram::close_click);
+    connect(command1_, &QPushButton::clicked, this, &DiagramWindow::close_click);
     close_on_escape(this, [this] { close_click(); });
 
     view_origin_ = image1_->pos();
@@ -43,7 +43,7 @@ Diagram::Diagram(Services& services, QWidget* parent)
     center_form(this);
 }
 
-void Diagram::show_picture(const QString& path)
+void DiagramWindow::show_picture(const QString& path)
 {
     show();
     raise();
@@ -51,12 +51,12 @@ void Diagram::show_picture(const QString& path)
     image1_->refresh();
 }
 
-void Diagram::close_click()
+void DiagramWindow::close_click()
 {
     hide();
 }
 
-void Diagram::keyPressEvent(QKeyEvent* e)
+void DiagramWindow::keyPressEvent(QKeyEvent* e)
 {
     // Close is the default button.
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
@@ -66,7 +66,7 @@ void Diagram::keyPressEvent(QKeyEvent* e)
     Form::keyPressEvent(e);
 }
 
-void Diagram::resizeEvent(QResizeEvent* e)
+void DiagramWindow::resizeEvent(QResizeEvent* e)
 {
     Form::resizeEvent(e);
     if (isMinimized())

@@ -1,7 +1,7 @@
 #pragma once
 // The diagram window: one picture of the question on show, in a browser view.
 
-#include "shell/form.h"
+#include "ui/form.h"
 
 #include <QString>
 
@@ -12,10 +12,11 @@ namespace quoba {
 struct Services;
 class BrowserView;
 
-class Diagram : public Form {
+// Designer name "Diagram": the window's objectName, as its controls keep theirs.
+class DiagramWindow : public Form {
     Q_OBJECT
 public:
-    explicit Diagram(Services& services, QWidget* parent = nullptr);
+    explicit DiagramWindow(Services& services, QWidget* parent = nullptr);
 
     // Shows the window (not modal) with the picture at `path`.
     void show_picture(const QString& path);

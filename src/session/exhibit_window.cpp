@@ -3,8 +3,8 @@
 #include "core/error_log.h"
 #include "platform/browser_view.h"
 #include "platform/services.h"
-#include "shell/twips.h"
-#include "shell/window_access.h"
+#include "ui/twips.h"
+#include "ui/window_access.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -59,7 +59,7 @@ QString read_exhibit_text(const QString& path)
     return text + QLatin1String("\r\n");
 }
 
-Exhibit::Exhibit(Services& services, QWidget* parent) : Form(parent, Qt::Window)
+ExhibitWindow::ExhibitWindow(Services& services, QWidget* parent) : Form(parent, Qt::Window)
 {
     setObjectName("Exhibit");
     setWindowTitle("Exhibit");
@@ -90,7 +90,7 @@ Exhibit::Exhibit(Services& services, QWidget* parent) : Form(parent, Qt::Window)
     command1_ = new QPushButton("&Close", this);
     command1_->setObjectName("Command1");
     command1_->setGeometry(twips_rect((10005 - 1455) / 2, 5175 + 60, 1455, 255));
-    connect(command1_, &QPushButton::clicked, this, &Exhibit::close_click);
+    connect(command1_, &QPushButton::clicked, this, &ExhibitWindow::close_click);
     close_on_escape(this, [this] { close_click(); });
 
     text_origin_ = text1_->pos();
@@ -102,12 +102,12 @@ Exhibit::Exhibit(Services& services, QWidget* parent) : Form(parent, Qt::Window)
     center_form(this);
 }
 
-void Exhibit::clear_text()
+void ExhibitWindow::clear_text()
 {
     text1_->clear();
 }
 
-void Exhibit::show_text(const QString& text)
+void ExhibitWindow::show_text(const QString& text)
 {
     // The box shows line feeds; CR LF would show as two breaks.
     QString shown = text;
@@ -120,17 +120,17 @@ void Exhibit::show_text(const QString& text)
     update();
 }
 
-QString Exhibit::text() const
+QString ExhibitWindow::text() const
 {
     return text1_->toPlainText();
 }
 
-void Exhibit::close_click()
+void ExhibitWindow::close_click()
 {
     hide();
 }
 
-void Exhibit::resizeEvent(QResizeEvent* e)
+void ExhibitWindow::resizeEvent(QResizeEvent* e)
 {
     Form::resizeEvent(e);
     if (isMinimized())

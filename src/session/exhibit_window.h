@@ -2,7 +2,7 @@
 // The exhibit window: one text exhibit of the question on show, in a
 // fixed-pitch font, read-only.
 
-#include "shell/form.h"
+#include "ui/form.h"
 
 #include <QString>
 
@@ -19,10 +19,11 @@ class BrowserView;
 // RuntimeError 53 when the file is missing, 75 when it cannot be read.
 QString read_exhibit_text(const QString& path);
 
-class Exhibit : public Form {
+// Designer name "Exhibit": the window's objectName, as its controls keep theirs.
+class ExhibitWindow : public Form {
     Q_OBJECT
 public:
-    explicit Exhibit(Services& services, QWidget* parent = nullptr);
+    explicit ExhibitWindow(Services& services, QWidget* parent = nullptr);
 
     // Empties the text box (Next does this between questions).
     void clear_text();

@@ -6,28 +6,6 @@
 
 namespace quoba {
 
-QString normalise_student_name(const QString& typed)
-{
-    QString name = typed.left(kMaxStudentName);
-    bool any = false;
-    for (QChar& c : name) {
-        const char16_t u = c.unicode();
-        if (u >= u'a' && u <= u'z')
-            c = QChar(u - u'a' + u'A');
-        else if (!(u == u' ' || (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z')))
-            c = QLatin1Char(' ');
-        if (c != QLatin1Char(' '))
-            any = true;
-    }
-    return any ? name : QStringLiteral("STUDENT");
-}
-
-QString history_file_name(const QString& bank_id, const QString& typed_name)
-{
-    return QStringLiteral("history.") + bank_id + QLatin1Char('.') + normalise_student_name(typed_name).trimmed() +
-           QStringLiteral(".htm");
-}
-
 int16 time_limit_from_text(const QString& text)
 {
     const double minutes = round_half_even(lenient_number(text));

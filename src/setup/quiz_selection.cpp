@@ -4,8 +4,8 @@
 #include "core/chance_and_time.h"
 #include "core/conversions.h"
 #include "core/safe_file.h"
+#include "core/student_files.h"
 #include "core/text_format.h"
-#include "session/answer_check.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "shell/loading_window.h"
 
-#include "shell/twips.h"
+#include "ui/twips.h"
 
 #include <QLabel>
 
 namespace quoba {
 
-Loading::Loading(QWidget* parent)
+LoadingWindow::LoadingWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName("loading");

@@ -5,10 +5,11 @@
 namespace quoba {
 
 // "Please Wait," while the bank loads.
-class Loading : public QWidget {
+// Designer name "loading": the window's objectName, as its controls keep theirs.
+class LoadingWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Loading(QWidget* parent = nullptr);
+    explicit LoadingWindow(QWidget* parent = nullptr);
 };
 
 }  // namespace quoba

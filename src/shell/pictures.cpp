@@ -97,9 +97,9 @@ QImage face_image(const QString& caption, const QSize& size, bool down)
     return pm;
 }
 
-WelcomePictures paint_welcome_pictures(const QSize& window, const QSize& button, const QStringList& captions)
+StartPictures paint_welcome_pictures(const QSize& window, const QSize& button, const QStringList& captions)
 {
-    WelcomePictures all;
+    StartPictures all;
     all.background = background_image(window);
     for (const QString& caption : captions) {
         all.normal.push_back(face_image(caption, button, false));
@@ -110,7 +110,7 @@ WelcomePictures paint_welcome_pictures(const QSize& window, const QSize& button,
 
 }  // namespace
 
-std::future<WelcomePictures> paint_welcome_pictures_async(const QSize& window, const QSize& button,
+std::future<StartPictures> paint_welcome_pictures_async(const QSize& window, const QSize& button,
                                                           const QStringList& captions)
 {
     return std::async(std::launch::async, paint_welcome_pictures, window, button, captions);

@@ -13,11 +13,11 @@ namespace quoba {
 
 // All of them, drawn into images (safe off the main thread): the start
 // window paints them while the loading window shows and the bank loads.
-struct WelcomePictures {
+struct StartPictures {
     QImage background;
     std::vector<QImage> normal, down;  // one per caption, in order
 };
-std::future<WelcomePictures> paint_welcome_pictures_async(const QSize& window, const QSize& button,
+std::future<StartPictures> paint_welcome_pictures_async(const QSize& window, const QSize& button,
                                                           const QStringList& captions);
 
 }  // namespace quoba

@@ -1,11 +1,13 @@
 #include "shell/shell_app.h"
 
+#include "core/app_state.h"
 #include "platform/dialogs.h"
 #include "platform/services.h"
-#include "core/app_state.h"
-#include "shell/form.h"
+#include "shell/about_box.h"
+#include "shell/start_window.h"
 #include "shell/startup_logic.h"
-#include "shell/welcome_window.h"
+#include "ui/form.h"
+#include "ui/twips.h"
 
 namespace quoba {
 
@@ -16,7 +18,7 @@ Shell::~Shell()
     // Windows hold references to the shell: none may outlive it.
     shutting_down_ = true;
     QWidget* all[] = {windows.about, windows.diagram, windows.exhibit, windows.results, windows.quiz_setup,
-                      windows.question, windows.flash_cards, windows.answer, windows.welcome, windows.loading};
+                      windows.question, windows.flash_cards, windows.answer, windows.start, windows.loading};
     for (QWidget* w : all)
         delete w;
 }
@@ -25,14 +27,33 @@ ErrorLog Shell::error_log() const { return ErrorLog(services_.current_folder); }
 
 void Shell::start()
 {
-    auto* welcome = new Welcome(state_, services_, *this);
-    windows.welcome = welcome;
+    auto* start_window = new StartWindow(state_, services_, *this);
+    windows.start = start_window;
     // Closing the start window for good ends the program in order.
-    connect(welcome, &QObject::destroyed, this, [this] { shutdown(); });
-    if (!welcome->load())
+    connect(start_window, &QObject::destroyed, this, [this] { shutdown(); });
+    if (!start_window->load())
         return;
-    if (windows.welcome && state_.screensaver_mode != 1)
-        windows.welcome->show();
+    if (windows.start && state_.screensaver_mode != 1)
+        windows.start->show();
+}
+
+bool Shell::show_start_window()
+{
+    if (!windows.start)
+        return false;
+    windows.start->show();
+    return true;
+}
+
+void Shell::open_about(QWidget* owner, bool modal)
+{
+    unload(windows.about);
+    auto* about = new AboutBox(state_, services_, owner);
+    if (modal)
+        about->setWindowModality(Qt::ApplicationModal);
+    windows.about = about;
+    center_form(about);
+    about->show();
 }
 
 bool Shell::choose_bank()
@@ -64,7 +85,7 @@ void Shell::shutdown()
         return;
     shutting_down_ = true;
     QWidget* order[] = {windows.about, windows.diagram, windows.exhibit, windows.results, windows.quiz_setup,
-                        windows.question, windows.flash_cards, windows.answer, windows.welcome};
+                        windows.question, windows.flash_cards, windows.answer, windows.start};
     for (QWidget* w : order) {
         try {
             unload_window(w);

@@ -15,7 +15,7 @@ namespace quoba {
 
 struct AppState;
 struct Services;
-class Welcome;
+class StartWindow;
 
 // The windows that may be loaded; a window not yet built stays empty.
 struct LoadedWindows {
@@ -27,7 +27,7 @@ struct LoadedWindows {
     QPointer<QWidget> question;
     QPointer<QWidget> flash_cards;
     QPointer<QWidget> answer;
-    QPointer<Welcome> welcome;
+    QPointer<StartWindow> start;
     QPointer<QWidget> loading;
 };
 
@@ -60,6 +60,12 @@ public:
     }
     static void unload_window(QWidget* window);
 
+    // Shows the start window again; false when it is not loaded.
+    bool show_start_window();
+    // Opens a fresh about box over `owner` (none: on its own), modal to the
+    // whole program when `modal`.
+    void open_about(QWidget* owner, bool modal);
+
     ErrorLog error_log() const;
     AppState& state() { return state_; }
     Services& services() { return services_; }
@@ -83,6 +89,9 @@ public:
     std::function<void(bool record)> open_results;
     // The study-saver tab's install button.
     std::function<void()> install_screensaver;
+    // Shows the answer to `state().current_question`, printed at once when
+    // `for_print`. `run_modal` runs the shown window instead of a modal loop.
+    std::function<void(bool for_print, const std::function<void(QWidget&)>& run_modal)> show_answer;
 
 private:
     AppState& state_;

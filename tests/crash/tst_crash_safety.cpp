@@ -3,6 +3,7 @@
 // else in them is lost. (The history report has its own such test.)
 
 #include "core/app_state.h"
+#include "core/student_files.h"
 #include "platform/settings_store.h"
 #include "session/answer_check.h"
 

@@ -3,6 +3,7 @@
 #include "core/app_state.h"
 #include "core/chance_and_time.h"
 #include "core/error_log.h"
+#include "core/student_files.h"
 
 #include <QtTest>
 

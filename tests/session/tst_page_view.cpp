@@ -5,7 +5,7 @@
 #include "fakes/fakes.h"
 #include "platform/browser_view.h"
 #include "session/question_page.h"
-#include "session/quest.h"
+#include "session/question_window.h"
 
 #include <QAccessible>
 #include <QApplication>

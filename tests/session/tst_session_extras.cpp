@@ -1,14 +1,14 @@
 // The question window's quiz timer, exhibits, simulator launches and view
 // menus, on fakes (and, for the launcher, small stub programs).
 
-#include "core/app_state.h"
 #include "banks/bank_loader.h"
+#include "core/app_state.h"
 #include "fakes/fakes.h"
 #include "session/answer_check.h"
+#include "session/answer_window.h"
 #include "session/diagram_window.h"
 #include "session/exhibit_window.h"
-#include "session/quest.h"
-#include "session/theanswer.h"
+#include "session/question_window.h"
 #include "setup/quiz_options.h"
 #include "shell/shell_app.h"
 #include "shell/startup_logic.h"
@@ -147,7 +147,7 @@ struct Session {
         state->quiz_position = static_cast<int16>(position - 1);
         shell->show_first_question();
     }
-    quest* window() const { return qobject_cast<quest*>(shell->windows.question.data()); }
+    QuestionWindow* window() const { return qobject_cast<QuestionWindow*>(shell->windows.question.data()); }
     FakeBrowserView* view() const { return static_cast<FakeBrowserView*>(window()->view()); }
     QPushButton* button(const char* name) const { return window()->findChild<QPushButton*>(name); }
     QAction* action(const char* name) const { return window()->findChild<QAction*>(name); }
@@ -175,7 +175,7 @@ struct Session {
             n += m.text == "Time has expired";
         return n;
     }
-    Exhibit* exhibit() const { return qobject_cast<Exhibit*>(shell->windows.exhibit.data()); }
+    ExhibitWindow* exhibit() const { return qobject_cast<ExhibitWindow*>(shell->windows.exhibit.data()); }
 
     QTemporaryDir dir;
     QString program, data, current;
@@ -271,7 +271,7 @@ private slots:
         s.state->time_limit_minutes = static_cast<int16>(limit);
         s.start();
         s.next();
-        QPointer<quest> window = s.window();
+        QPointer<QuestionWindow> window = s.window();
         // A tick while the box is open must not end the quiz again.
         s.dialogs.while_open = [&](const QString& text) {
             if (text == "Time has expired" && window) {
@@ -302,7 +302,7 @@ private slots:
         s.state->show_answer_when_wrong = 1;
         s.start();
         int ticks_in_answer = 0;
-        s.window()->run_answer_modal = [&](theanswer&) {
+        s.window()->run_answer_modal = [&](AnswerWindow&) {
             s.advance_clock(3600);
             s.window()->timer1_timer();
             ++ticks_in_answer;
@@ -408,7 +408,7 @@ private slots:
 
         s.start_at(7);
         s.button("diagrambutton_0")->click();  // "a #b.gif" exists
-        auto* diagram = qobject_cast<Diagram*>(s.shell->windows.diagram.data());
+        auto* diagram = qobject_cast<DiagramWindow*>(s.shell->windows.diagram.data());
         QVERIFY(diagram && diagram->isVisible());
         auto* view = static_cast<FakeBrowserView*>(diagram->view());
         QCOMPARE(view->addresses.size(), 1);
@@ -723,7 +723,7 @@ private slots:
         s.action("menu_showwrong")->trigger();
         QVERIFY(!s.action("menu_showwrong")->isChecked());
         int answers = 0;
-        s.window()->run_answer_modal = [&](theanswer&) { ++answers; };
+        s.window()->run_answer_modal = [&](AnswerWindow&) { ++answers; };
         s.next();  // wrong, but the answer no longer shows
         QCOMPARE(answers, 0);
 
@@ -749,7 +749,7 @@ private slots:
         QCOMPARE(s.state->test_info.answer_position, "bottom");
         QVERIFY(!s.action("mnu_answer_at_top")->isChecked());
         QString page;
-        s.window()->run_answer_modal = [&](theanswer& a) { page = static_cast<FakeBrowserView*>(a.view())->page; };
+        s.window()->run_answer_modal = [&](AnswerWindow& a) { page = static_cast<FakeBrowserView*>(a.view())->page; };
         s.next();
         QVERIFY(page.indexOf("example.com/ref") >= 0);
         QVERIFY(page.indexOf("Incorrect.") > page.indexOf("example.com/ref"));

@@ -4,6 +4,7 @@
 #include "banks/bank_loader.h"
 #include "core/app_state.h"
 #include "core/chance_and_time.h"
+#include "core/student_files.h"
 #include "shell/startup_logic.h"
 
 #include <QtTest>

@@ -5,12 +5,12 @@
 #include "core/app_state.h"
 #include "fakes/fakes.h"
 #include "loopback_http.h"
-#include "setup/pick_a_quiz.h"
-#include "setup/update_fetch.h"
+#include "platform/update_fetch.h"
 #include "setup/quiz_selection.h"
+#include "setup/setup_window.h"
 #include "setup/update_check.h"
 #include "shell/shell_app.h"
-#include "shell/welcome_window.h"
+#include "shell/start_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -62,7 +62,7 @@ struct Run {
         shell->show_question_window = [this] { ++question_windows; };
         shell->show_first_question = [this] { ++first_questions; };
         shell->start();
-        shell->windows.welcome->start_quiz_click_sub();
+        shell->windows.start->start_quiz_click_sub();
         // As the window becomes active: both lists filled.
         setup()->fill_category_lists();
     }
@@ -71,7 +71,7 @@ struct Run {
         shell.reset();
         flush_unloads();
     }
-    pick_a_quiz* setup() const { return qobject_cast<pick_a_quiz*>(shell->windows.quiz_setup.data()); }
+    SetupWindow* setup() const { return qobject_cast<SetupWindow*>(shell->windows.quiz_setup.data()); }
     template <typename T>
     T* control(const QString& name) const { return setup()->findChild<T*>(name); }
     QListWidget* left() const { return control<QListWidget>("lst_cats_to_ask"); }

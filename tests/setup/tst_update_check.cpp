@@ -2,8 +2,8 @@
 // says, where the download is) and the fetch against a loopback server.
 
 #include "loopback_http.h"
+#include "platform/update_fetch.h"
 #include "setup/update_check.h"
-#include "setup/update_fetch.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +31,7 @@ Fetched fetch(const QString& url, int timeout_ms = kUpdateTimeoutMs, const QList
     UpdateFetch f;
     f.trust_certificates(trusted);
     QSignalSpy spy(&f, &UpdateFetch::finished);
-    if (!f.start(QUrl(url), timeout_ms))
+    if (!f.start(QUrl(url), timeout_ms, kMaxVersionBytes))
         return {};
     if (!spy.wait(20000))
         return {};
@@ -300,13 +300,13 @@ private slots:
         server.answers["/v"] = {200, "5.30"};
         UpdateFetch f;
         QSignalSpy spy(&f, &UpdateFetch::finished);
-        QVERIFY(f.start(QUrl(server.url("/v"))));
+        QVERIFY(f.start(QUrl(server.url("/v")), kUpdateTimeoutMs, kMaxVersionBytes));
         QVERIFY(f.running());
-        QVERIFY(!f.start(QUrl(server.url("/v"))));
+        QVERIFY(!f.start(QUrl(server.url("/v")), kUpdateTimeoutMs, kMaxVersionBytes));
         QVERIFY(spy.wait(20000));
         QCOMPARE(spy.size(), 1);
         QVERIFY(!f.running());
-        QVERIFY(f.start(QUrl(server.url("/v"))));
+        QVERIFY(f.start(QUrl(server.url("/v")), kUpdateTimeoutMs, kMaxVersionBytes));
         QVERIFY(spy.wait(20000));
         QCOMPARE(spy.size(), 2);
     }

@@ -4,13 +4,13 @@
 
 #include "core/app_state.h"
 #include "fakes/fakes.h"
-#include "flashcards/flash_cards.h"
-#include "results/finalscore.h"
-#include "session/quest.h"
-#include "session/theanswer.h"
-#include "setup/pick_a_quiz.h"
+#include "flashcards/flash_card_window.h"
+#include "results/results_window.h"
+#include "session/answer_window.h"
+#include "session/question_window.h"
+#include "setup/setup_window.h"
 #include "shell/shell_app.h"
-#include "shell/welcome_window.h"
+#include "shell/start_window.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -161,15 +161,15 @@ struct Program {
                         out[name + " / " + QString(a->text()).remove('&') + " menu"] = menu_keys(m);
         };
 
-        take("Welcome", shell->windows.welcome);
-        shell->windows.welcome->about_click();
+        take("Welcome", shell->windows.start);
+        shell->windows.start->about_click();
         take("About", shell->windows.about);
         Shell::unload(shell->windows.about);
 
-        shell->windows.welcome->start_quiz_click_sub();
+        shell->windows.start->start_quiz_click_sub();
         take("Start the QUIZ", shell->windows.quiz_setup);
 
-        qobject_cast<pick_a_quiz*>(shell->windows.quiz_setup.data())->command1_click();
+        qobject_cast<SetupWindow*>(shell->windows.quiz_setup.data())->command1_click();
         auto* question = shell->windows.question.data();
         take("Question", question);
         // The page's answers answer to Alt and their letter too.
@@ -179,7 +179,7 @@ struct Program {
         }
 
         {
-            theanswer answer(*state, fakes.services, *shell);
+            AnswerWindow answer(*state, fakes.services, *shell);
             take("The Answer", &answer);
         }
 

@@ -5,17 +5,17 @@
 
 #include "core/app_state.h"
 #include "fakes/fakes.h"
-#include "flashcards/flash_cards.h"
-#include "results/finalscore.h"
+#include "flashcards/flash_card_window.h"
+#include "results/results_window.h"
+#include "session/answer_window.h"
 #include "session/diagram_window.h"
 #include "session/exhibit_window.h"
-#include "session/quest.h"
-#include "session/theanswer.h"
-#include "setup/pick_a_quiz.h"
-#include "shell/about_window.h"
+#include "session/question_window.h"
+#include "setup/setup_window.h"
+#include "shell/about_box.h"
 #include "shell/shell_app.h"
-#include "shell/twips.h"
-#include "shell/welcome_window.h"
+#include "shell/start_window.h"
+#include "ui/twips.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -63,17 +63,17 @@ struct Program {
         shell.reset();
         flush_unloads();
     }
-    pick_a_quiz* setup()
+    SetupWindow* setup()
     {
         if (!shell->windows.quiz_setup)
-            shell->windows.welcome->start_quiz_click_sub();
-        return qobject_cast<pick_a_quiz*>(shell->windows.quiz_setup.data());
+            shell->windows.start->start_quiz_click_sub();
+        return qobject_cast<SetupWindow*>(shell->windows.quiz_setup.data());
     }
-    quest* question()
+    QuestionWindow* question()
     {
         if (!shell->windows.question)
             setup()->command1_click();
-        return qobject_cast<quest*>(shell->windows.question.data());
+        return qobject_cast<QuestionWindow*>(shell->windows.question.data());
     }
     // A window by its object name; the answer window opens through
     // open_answer, as it runs modally.
@@ -81,9 +81,9 @@ struct Program {
     {
         LoadedWindows& w = shell->windows;
         if (name == "Welcome")
-            return w.welcome;
+            return w.start;
         if (name == "About1") {
-            w.welcome->about_click();
+            w.start->about_click();
             return w.about;
         }
         if (name == "pick_a_quiz")
@@ -101,12 +101,12 @@ struct Program {
             return w.flash_cards;
         }
         if (name == "Diagram") {
-            diagram = std::make_unique<Diagram>(fakes.services);
+            diagram = std::make_unique<DiagramWindow>(fakes.services);
             diagram->show();
             return diagram.get();
         }
         if (name == "Exhibit") {
-            exhibit = std::make_unique<Exhibit>(fakes.services);
+            exhibit = std::make_unique<ExhibitWindow>(fakes.services);
             exhibit->show_text("An exhibit");
             return exhibit.get();
         }
@@ -114,12 +114,12 @@ struct Program {
     }
     // Shows the answer of the question on show and runs `check` while it is
     // open, as the question window does after Next.
-    void open_answer(const std::function<void(theanswer&)>& check)
+    void open_answer(const std::function<void(AnswerWindow&)>& check)
     {
         question();
         state->current_question = state->quiz_order[1];
         state->shown_question = state->question(state->current_question);
-        show_answer(*state, fakes.services, *shell, false, [&](theanswer& a) {
+        show_answer(*state, fakes.services, *shell, false, [&](AnswerWindow& a) {
             a.show();
             check(a);
         });
@@ -129,8 +129,8 @@ struct Program {
     FakePlatform fakes;
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
     std::unique_ptr<Shell> shell;
-    std::unique_ptr<Diagram> diagram;
-    std::unique_ptr<Exhibit> exhibit;
+    std::unique_ptr<DiagramWindow> diagram;
+    std::unique_ptr<ExhibitWindow> exhibit;
 };
 
 QScreen* screen_sized(const QSize& size)
@@ -246,7 +246,7 @@ private slots:
         QVERIFY(w);
         if (window == "finalscore") {
             // The chart tab's controls, too.
-            auto* results = qobject_cast<finalscore*>(w);
+            auto* results = qobject_cast<ResultsWindow*>(w);
             results->option1_click(0);
         }
         const QStringList unnamed = unnamed_controls(w);
@@ -258,7 +258,7 @@ private slots:
         Program program;
         QStringList unnamed;
         QAccessible::Role role = QAccessible::NoRole;
-        program.open_answer([&](theanswer& a) {
+        program.open_answer([&](AnswerWindow& a) {
             unnamed = unnamed_controls(&a);
             role = QAccessible::queryAccessibleInterface(&a)->role();
             a.close_click();
@@ -280,7 +280,7 @@ private slots:
         QFETCH(QString, link);
         QFETCH(QString, name);
         Program program;
-        auto* label = program.shell->windows.welcome->findChild<QLabel*>(link);
+        auto* label = program.shell->windows.start->findChild<QLabel*>(link);
         QVERIFY(label);
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label);
         QCOMPARE(iface->role(), QAccessible::Link);
@@ -325,7 +325,7 @@ private slots:
         QVERIFY(w);
         w->setScreen(screen_sized(screen));
         center_form(w);
-        if (auto* q = qobject_cast<quest*>(w))
+        if (auto* q = qobject_cast<QuestionWindow*>(w))
             q->size_click(6);  // the largest size of the Format Font menu
         QWidget* c = w->findChild<QWidget*>(control);
         QVERIFY(c);
@@ -353,7 +353,7 @@ private slots:
     {
         QFETCH(QString, bank);
         Program program(bank);
-        auto* results = qobject_cast<finalscore*>(program.open("finalscore"));
+        auto* results = qobject_cast<ResultsWindow*>(program.open("finalscore"));
         auto* list = results->findChild<QListWidget*>("list_cat");
         QVERIFY(list && list->isVisibleTo(results));
         QVERIFY(list->count() > 0);
@@ -407,7 +407,7 @@ private slots:
         Program program;
         Qt::WindowFlags flags;
         QWindow* transient = nullptr;
-        program.open_answer([&](theanswer& a) {
+        program.open_answer([&](AnswerWindow& a) {
             flags = a.windowFlags();
             transient = a.windowHandle() ? a.windowHandle()->transientParent() : nullptr;
             a.close_click();
@@ -435,11 +435,11 @@ private slots:
         // A window that was never on screen: its frame is not known yet.
         std::unique_ptr<QWidget> w;
         if (window == "About1")
-            w = std::make_unique<About1>(*program.state, program.fakes.services);
+            w = std::make_unique<AboutBox>(*program.state, program.fakes.services);
         else if (window == "Diagram")
-            w = std::make_unique<Diagram>(program.fakes.services);
+            w = std::make_unique<DiagramWindow>(program.fakes.services);
         else
-            w = std::make_unique<finalscore>(*program.state, program.fakes.services, *program.shell);
+            w = std::make_unique<ResultsWindow>(*program.state, program.fakes.services, *program.shell);
         QScreen* s = screen_sized(screen);
         w->setScreen(s);
         center_form(w.get());
@@ -475,7 +475,7 @@ private slots:
         flush_unloads();
         QVERIFY(!w || !w->isVisible());
         if (window == "Security")
-            QVERIFY(program.shell->windows.welcome->isVisible());
+            QVERIFY(program.shell->windows.start->isVisible());
     }
 
     void answer_window_closes_by_key_data()
@@ -493,12 +493,12 @@ private slots:
         QFETCH(QString, focus);
         Program program;
         bool closed = false;
-        program.open_answer([&](theanswer& a) {
+        program.open_answer([&](AnswerWindow& a) {
             activate(&a);
             QWidget* target = a.findChild<QWidget*>(focus);
             QVERIFY(target);
             target->setFocus();
-            QSignalSpy spy(&a, &theanswer::closed);
+            QSignalSpy spy(&a, &AnswerWindow::closed);
             QTest::keyClick(target, Qt::Key(key));
             closed = spy.count() == 1 && !a.isVisible();
             if (a.isVisible())
@@ -514,7 +514,7 @@ private slots:
         Program program;
         int prints = 0;
         bool visible = false;
-        program.open_answer([&](theanswer& a) {
+        program.open_answer([&](AnswerWindow& a) {
             activate(&a);
             auto* print = a.findChild<QPushButton*>("Command2");
             print->setFocus();
