@@ -108,7 +108,8 @@ private slots:
         auto s = std::make_unique<AppState>();
         QStringList problems;
         QVERIFY(load_bank(*s, id, &problems));
-        problems += bank_lint(*s, kShippedData);
+        const FairEchoes fair = fair_echoes_of(compiled_fair_echoes(), id, &problems);
+        problems += bank_lint(*s, kShippedData, fair);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
     }
 
