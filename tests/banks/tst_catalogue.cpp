@@ -43,7 +43,7 @@ private slots:
         QTest::addColumn<int>("clues");
         QTest::addColumn<int>("addresses");
         QTest::addColumn<int>("references");
-        QTest::newRow("InDesign 70070") << "70070" << 205 << 188 << 17 << QJsonObject{{"0", 205}}
+        QTest::newRow("InDesign 70070") << "70070" << 205 << 188 << 17 << QJsonObject{{"0", 111}, {"2", 17}, {"3", 22}, {"4", 33}, {"5", 11}, {"6", 11}}
                                         << 10 << 0 << 0 << 23 << 177;
         QTest::newRow("Photoshop 70171")
             << "70171" << 246 << 232 << 14
