@@ -114,13 +114,15 @@ private slots:
     }
 
     // The form of a question must not give its key away: not by length, not
-    // by position when answers are not shuffled, not by a habitual pattern.
+    // by a word it alone shares with the stem, not by position when answers
+    // are not shuffled, not by a habitual pattern.
     void answers_give_nothing_away_data() { picture_names_data(); }
     void answers_give_nothing_away()
     {
         QFETCH(QString, id);
         const QJsonObject o = stats_of(id);
-        QVERIFY2(o["longest_answer_rate"].toDouble() <= 0.35, qPrintable(QString::number(o["longest_answer_rate"].toDouble())));
+        QVERIFY2(o["longest_answer_rate"].toDouble() <= 0.30, qPrintable(QString::number(o["longest_answer_rate"].toDouble())));
+        QVERIFY2(o["echo_rate"].toDouble() <= 0.30, qPrintable(QString::number(o["echo_rate"].toDouble())));
         const QJsonObject positions = o["key_positions"].toObject();
         for (auto it = positions.begin(); it != positions.end(); ++it) {
             const QJsonArray at = it.value().toArray();
