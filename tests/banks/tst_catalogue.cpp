@@ -122,7 +122,10 @@ private slots:
         QFETCH(QString, id);
         const QJsonObject o = stats_of(id);
         QVERIFY2(o["longest_answer_rate"].toDouble() <= 0.30, qPrintable(QString::number(o["longest_answer_rate"].toDouble())));
-        QVERIFY2(o["echo_rate"].toDouble() <= 0.30, qPrintable(QString::number(o["echo_rate"].toDouble())));
+        // An echo that nearly always points away from the key is a cue too, so
+        // the rate must stay near chance from below as well.
+        const double echo = o["echo_rate"].toDouble();
+        QVERIFY2(echo >= 0.15 && echo <= 0.30, qPrintable(QString::number(echo)));
         const QJsonObject positions = o["key_positions"].toObject();
         for (auto it = positions.begin(); it != positions.end(); ++it) {
             const QJsonArray at = it.value().toArray();
