@@ -1,6 +1,8 @@
 // quoba-bank: figures and problems of a question bank, for bank writers.
 //   quoba-bank stats ID|FILE.json [--data DIR]
 //   quoba-bank lint  ID|FILE.json [--data DIR]
+// lint takes the echoes a review kept from the compiled allow-list, or for a
+// document from the fair_echoes.json beside it.
 
 #include "banks/bank_check.h"
 #include "banks/bank_loader.h"
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <memory>
@@ -45,6 +48,7 @@ int main(int argc, char** argv)
     const QString& bank = args[1];
     auto state = std::make_unique<quoba::AppState>();
     QStringList problems;
+    QByteArray fair_echoes;
     bool loaded = false;
     if (bank.endsWith(".json", Qt::CaseInsensitive)) {
         QFile f(bank);
@@ -53,8 +57,12 @@ int main(int argc, char** argv)
             return 2;
         }
         loaded = quoba::load_bank_document(*state, f.readAll(), &problems);
+        QFile fair(QFileInfo(bank).dir().filePath("fair_echoes.json"));
+        if (fair.open(QIODevice::ReadOnly))
+            fair_echoes = fair.readAll();
     } else if (quoba::catalogue_bank_ids().contains(bank)) {
         loaded = quoba::load_bank(*state, bank, &problems);
+        fair_echoes = quoba::compiled_fair_echoes();
     } else {
         err << "quoba-bank: unknown bank \"" << bank << "\"; the banks are "
             << quoba::catalogue_bank_ids().join(", ") << "\n";
@@ -71,7 +79,10 @@ int main(int argc, char** argv)
         out << quoba::bank_stats_json(*state) << "\n";
         return 0;
     }
-    problems += quoba::bank_lint(*state, data_folder);
+    const quoba::FairEchoes fair =
+        fair_echoes.isEmpty() ? quoba::FairEchoes{}
+                              : quoba::fair_echoes_of(fair_echoes, state->test_info.bank_id, &problems);
+    problems += quoba::bank_lint(*state, data_folder, fair);
     for (const QString& p : problems)
         out << p << "\n";
     return problems.isEmpty() ? 0 : 1;

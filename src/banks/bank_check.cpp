@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace quoba {
 
@@ -133,6 +134,242 @@ int single_key(const QuestionInfo& q)
     return 0;
 }
 
+// Plain text of an HTML fragment: tags become blanks, the entities banks use
+// become their characters, runs of blanks one blank.
+QString plain_text(const QString& html)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression entity(QStringLiteral("&(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z]+);"));
+    QString s = html;
+    s.replace(tags, QStringLiteral(" "));
+    QString out;
+    qsizetype from = 0;
+    auto it = entity.globalMatch(s);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(s).mid(from, m.capturedStart() - from);
+        const QString name = m.captured(1);
+        static const QHash<QString, QString> named = {{"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""},
+                                                      {"apos", "'"}, {"nbsp", " "}};
+        bool ok = false;
+        uint code = 0;
+        if (name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive))
+            code = name.mid(2).toUInt(&ok, 16);
+        else if (name.startsWith('#'))
+            code = name.mid(1).toUInt(&ok, 10);
+        if (ok && code > 0 && code <= 0x10FFFF && QChar::isPrint(char32_t(code)))
+            out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        else
+            out += named.value(name.toLower(), QStringLiteral(" "));
+        from = m.capturedEnd();
+    }
+    out += QStringView(s).mid(from);
+    return out.simplified();
+}
+
+// A text compared as an option: plain, lower case, without a closing full stop.
+QString option_form(const QString& text)
+{
+    QString s = plain_text(text).toLower();
+    while (s.endsWith('.'))
+        s.chop(1);
+    return s.trimmed();
+}
+
+// Common English words of four letters or more, and the words that only frame
+// a question; none of them points at one option.
+const QSet<QString>& stop_words()
+{
+    static const QSet<QString> words = {
+        "about", "above", "across", "after", "again", "against", "almost", "along", "already", "also",
+        "although", "always", "among", "another", "anything", "around", "because", "been", "before", "behind",
+        "being", "below", "beside", "besides", "between", "beyond", "both", "cannot", "could", "does",
+        "doing", "done", "down", "during", "each", "either", "else", "enough", "even", "ever",
+        "every", "from", "further", "have", "having", "here", "herself", "himself", "however", "into",
+        "itself", "just", "least", "less", "like", "many", "might", "more", "most", "much",
+        "must", "near", "neither", "never", "none", "nothing", "often", "once", "only", "other",
+        "others", "otherwise", "over", "perhaps", "quite", "rather", "same", "shall", "should", "since",
+        "some", "something", "still", "such", "than", "that", "their", "theirs", "them", "themselves",
+        "then", "there", "therefore", "these", "they", "this", "those", "though", "through", "thus",
+        "together", "under", "unless", "until", "upon", "very", "want", "wants", "well", "were",
+        "what", "whatever", "when", "whenever", "where", "whether", "which", "while", "whom", "whose",
+        "will", "with", "within", "without", "would", "your", "yours", "yourself",
+        "choose", "correct", "describes", "following", "statement", "true", "false"};
+    return words;
+}
+
+// A light English stemming: plural and -ed/-ing endings off, a doubled final
+// consonant and a final e dropped, so that "drops", "dropped" and "dropping"
+// meet "drop", and "images" and "imaging" meet "image"; "bleed" stays.
+QString stem(QString w)
+{
+    if (w.size() > 4 && w.endsWith(QLatin1String("ies")))
+        w = w.chopped(3) + 'y';
+    else if (w.endsWith(QLatin1String("sses")))
+        w.chop(2);
+    else if (w.size() > 3 && w.endsWith('s') && !w.endsWith(QLatin1String("ss")) && !w.endsWith(QLatin1String("us")) &&
+             !w.endsWith(QLatin1String("is")))
+        w.chop(1);
+    static const QRegularExpression vowel(QStringLiteral("[aeiouy]"));
+    qsizetype cut = 0;
+    if (w.size() >= 6 && w.endsWith(QLatin1String("ing")))
+        cut = 3;
+    else if (w.size() >= 5 && w.endsWith(QLatin1String("ed")) && !w.endsWith(QLatin1String("eed")))
+        cut = 2;
+    if (cut && !w.left(w.size() - cut).contains(vowel))
+        cut = 0;  // "string", not "str"
+    if (cut) {
+        w.chop(cut);
+        const QChar last = w.back();
+        if (w.size() >= 3 && last == w[w.size() - 2] && !QStringLiteral("lsz").contains(last))
+            w.chop(1);
+    }
+    if (w.size() >= 4 && w.endsWith('e'))
+        w.chop(1);
+    return w;
+}
+
+// Where the key stands among the options that repeat a word of the stem.
+struct Echo {
+    int key = 0;          // the single key's slot
+    int only = 0;         // the one option sharing a content word with the stem, 0 if none or several
+    QStringList shared;   // the words it shares
+};
+
+// Single-answer questions with three or more options only.
+std::optional<Echo> echo_of(const QuestionInfo& q)
+{
+    const int key = single_key(q);
+    if (!key || q.answer_count() < 3)
+        return std::nullopt;
+    const QSet<QString> stem_words = content_words(q.text);
+    Echo e;
+    e.key = key;
+    int echoing = 0;
+    for (int s = 1; s <= kAnswerSlots; ++s) {
+        if (q.answers[s].trimmed().isEmpty())
+            continue;
+        const QSet<QString> shared = content_words(q.answers[s]) & stem_words;
+        if (shared.isEmpty())
+            continue;
+        ++echoing;
+        e.only = s;
+        // Named as the option writes them.
+        e.shared.clear();
+        static const QRegularExpression word(QStringLiteral("[\\p{L}\\p{N}]+"));
+        auto it = word.globalMatch(plain_text(q.answers[s]).toLower());
+        while (it.hasNext()) {
+            const QString w = it.next().captured();
+            if (shared.contains(stem(w)) && !stop_words().contains(w) && !e.shared.contains(w))
+                e.shared << w;
+        }
+    }
+    if (echoing != 1) {
+        e.only = 0;
+        e.shared.clear();
+    }
+    return e;
+}
+
+// True when `part` stands in `text` as whole words.
+bool contains_words(const QString& text, const QString& part)
+{
+    if (part.isEmpty())
+        return false;
+    auto is_word = [](QChar c) { return c.isLetterOrNumber(); };
+    for (qsizetype at = text.indexOf(part); at >= 0; at = text.indexOf(part, at + 1)) {
+        const qsizetype end = at + part.size();
+        const bool starts = at == 0 || !is_word(text[at - 1]) || !is_word(part.front());
+        const bool ends = end == text.size() || !is_word(text[end]) || !is_word(part.back());
+        if (starts && ends)
+            return true;
+    }
+    return false;
+}
+
+// Option letters an explanation names ("option E", "answers B and D").
+QList<QChar> named_letters(const QString& plain)
+{
+    static const QRegularExpression named(
+        QStringLiteral("\\b(?i:options?|answers?|choices?)\\s+([A-F](?:\\s*(?:,|(?i:and|or))\\s*[A-F])*)\\b"));
+    static const QRegularExpression letter(QStringLiteral("\\b[A-F]\\b"));
+    QList<QChar> found;
+    auto it = named.globalMatch(plain);
+    while (it.hasNext()) {
+        auto letters = letter.globalMatch(it.next().captured(1));
+        while (letters.hasNext())
+            found << letters.next().captured().front();
+    }
+    return found;
+}
+
+// Texts an explanation puts in double quotes.
+QStringList quoted_texts(const QString& plain)
+{
+    static const QRegularExpression quoted(QStringLiteral("[\"\\x{201C}]([^\"\\x{201C}\\x{201D}]{1,80})[\"\\x{201D}]"));
+    QStringList found;
+    auto it = quoted.globalMatch(plain);
+    while (it.hasNext()) {
+        const QString t = it.next().captured(1).trimmed();
+        if (!t.isEmpty())
+            found << t;
+    }
+    return found;
+}
+
+// The lint lines about how the options of one question read.
+void lint_options(QStringList& out, const QString& at, const QuestionInfo& q, int number, const FairEchoes& fair)
+{
+    if (!is_choice(q))
+        return;
+    const QString stem_plain = plain_text(q.text).toLower();
+    QString forms[kAnswerSlots + 1];
+    for (int s = 1; s <= kAnswerSlots; ++s)
+        forms[s] = q.answers[s].trimmed().isEmpty() ? QString() : option_form(q.answers[s]);
+    for (int s = 1; s <= kAnswerSlots; ++s) {
+        if (forms[s].isEmpty())
+            continue;
+        for (int t = 1; t < s; ++t)
+            if (forms[t] == forms[s]) {
+                out << at + QString("options %1 and %2 have the same text").arg(t).arg(s);
+                break;
+            }
+        // "True or false:" names both options of a true-or-false question.
+        const bool true_false = forms[s] == QLatin1String("true") || forms[s] == QLatin1String("false");
+        if (q.correct[s] != 1 && !true_false && contains_words(stem_plain, forms[s]))
+            out << at + QString("wrong option %1 (\"%2\") stands word for word in the question").arg(s).arg(q.answers[s].trimmed());
+    }
+
+    const QString explanation = plain_text(q.explanation);
+    const int options = q.answer_count();
+    QSet<QChar> reported;
+    for (const QChar letter : named_letters(explanation)) {
+        if (letter.unicode() - 'A' + 1 > options && !reported.contains(letter)) {
+            out << at + QString("explanation names option %1, but there are %2 options").arg(letter).arg(options);
+            reported.insert(letter);
+        }
+    }
+    for (const QString& t : quoted_texts(explanation)) {
+        const QString lower = t.toLower();
+        bool found = stem_plain.contains(lower);
+        for (int s = 1; s <= kAnswerSlots && !found; ++s)
+            found = !forms[s].isEmpty() && plain_text(q.answers[s]).toLower().contains(lower);
+        if (!found)
+            out << at + "explanation quotes \"" + t + "\", which is neither an option nor in the question";
+    }
+
+    const std::optional<Echo> echo = echo_of(q);
+    const bool key_echoes = echo && echo->only && echo->only == echo->key;
+    if (fair.contains(number)) {
+        if (!key_echoes)
+            out << at + "listed as a fair echo, but the key is not the only option repeating a word of the question";
+        else if (fair.value(number).trimmed().isEmpty())
+            out << at + "listed as a fair echo without a reason";
+    } else if (key_echoes) {
+        out << at + "only the key repeats a word of the question (\"" + echo->shared.join("\", \"") + "\")";
+    }
+}
+
 }  // namespace
 
 QString comparable_text(const QString& html)
@@ -141,6 +378,53 @@ QString comparable_text(const QString& html)
     QString s = strip_tags(html).toLower();
     s.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
     return s.remove(blanks);
+}
+
+QSet<QString> content_words(const QString& html)
+{
+    static const QRegularExpression word(QStringLiteral("[\\p{L}\\p{N}]+"));
+    QSet<QString> words;
+    auto it = word.globalMatch(plain_text(html).toLower());
+    while (it.hasNext()) {
+        const QString w = it.next().captured();
+        if (w.size() >= 4 && !stop_words().contains(w))
+            words.insert(stem(w));
+    }
+    return words;
+}
+
+FairEchoes fair_echoes_of(const QByteArray& json, const QString& bank_id, QStringList* problems)
+{
+    FairEchoes fair;
+    auto problem = [problems](const QString& p) {
+        if (problems)
+            problems->append("fair echoes: " + p);
+    };
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (!doc.isObject()) {
+        problem(error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not a JSON object"));
+        return fair;
+    }
+    const QJsonValue bank = doc.object().value(bank_id);
+    if (bank.isUndefined())
+        return fair;
+    if (!bank.isObject()) {
+        problem("bank \"" + bank_id + "\" is not an object");
+        return fair;
+    }
+    const QJsonObject entries = bank.toObject();
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        bool ok = false;
+        const int number = it.key().toInt(&ok);
+        if (!ok || number < 1)
+            problem("bank \"" + bank_id + "\": \"" + it.key() + "\" is not a question number");
+        else if (!it.value().isString())
+            problem(QString("bank \"%1\": the reason for question %2 is not a text").arg(bank_id).arg(number));
+        else
+            fair.insert(number, it.value().toString());
+    }
+    return fair;
 }
 
 double question_similarity(const QuestionInfo& a, const QuestionInfo& b)
@@ -162,8 +446,15 @@ QString bank_stats_json(const AppState& state)
     double longest_sum = 0;
     int longest_asked = 0;
     std::map<int, std::vector<int>> positions;
+    // Of the questions where one option alone repeats a word of the stem, how
+    // often that option is the key.
+    int echo_asked = 0, echo_keys = 0;
     for (int i = 1; i <= n; ++i) {
         const QuestionInfo& q = state.question(i);
+        if (const std::optional<Echo> echo = echo_of(q); echo && echo->only) {
+            ++echo_asked;
+            echo_keys += echo->only == echo->key;
+        }
         if (const int key = single_key(q)) {
             const int options = q.answer_count();
             auto& at = positions[options];
@@ -221,8 +512,7 @@ QString bank_stats_json(const AppState& state)
             counts.append(c);
         positions_obj.insert(QString::number(options), counts);
     }
-    const double longest_rate =
-        longest_asked ? std::round(longest_sum / longest_asked * 10000.0) / 10000.0 : 0.0;
+    auto rate = [](double part, int whole) { return whole ? std::round(part / whole * 10000.0) / 10000.0 : 0.0; };
 
     const QList<std::pair<QString, QJsonValue>> fields = {
         {"bank_id", t.bank_id},
@@ -243,7 +533,8 @@ QString bank_stats_json(const AppState& state)
         {"clues", clues},
         {"web_addresses", addresses},
         {"web_references", references},
-        {"longest_answer_rate", longest_rate},
+        {"longest_answer_rate", rate(longest_sum, longest_asked)},
+        {"echo_rate", rate(echo_keys, echo_asked)},
         {"key_positions", positions_obj},
     };
     QStringList parts;
@@ -252,7 +543,7 @@ QString bank_stats_json(const AppState& state)
     return "{" + parts.join(", ") + "}";
 }
 
-QStringList bank_lint(const AppState& state, const QString& data_folder)
+QStringList bank_lint(const AppState& state, const QString& data_folder, const FairEchoes& fair)
 {
     QStringList out;
     const QDir data(data_folder);
@@ -370,7 +661,11 @@ QStringList bank_lint(const AppState& state, const QString& data_folder)
             out << at + "empty explanation";
         if (q.category < 0 || q.category > state.category_info.count)
             out << at + QString("category %1 is outside 0 to %2").arg(q.category).arg(state.category_info.count);
+        lint_options(out, at, q, i, fair);
     }
+    for (auto it = fair.begin(); it != fair.end(); ++it)
+        if (it.key() > n)
+            out << QString("question %1: listed as a fair echo, but the bank has %2 questions").arg(it.key()).arg(n);
 
     // Near-duplicates: the same point asked twice in other words. Pairs with
     // the same text are reported above already.

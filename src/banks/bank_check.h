@@ -1,6 +1,9 @@
 #pragma once
 // Figures and problems of a loaded bank, for the people who write banks.
 
+#include <QByteArray>
+#include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -16,9 +19,22 @@ bool is_simulator_marker(const QString& slot);
 // Reads the records as the loader left them, before start-up rounding.
 QString bank_stats_json(const AppState& state);
 
+// Questions whose key may stay the only option that repeats a word of the
+// stem, because the stem must name the thing: question number -> reason.
+using FairEchoes = QMap<int, QString>;
+
+// One bank's entries of an allow-list document
+// {"BANK_ID": {"QUESTION": "reason", ...}, ...}; problems of the entries are
+// described in `problems`.
+FairEchoes fair_echoes_of(const QByteArray& json, const QString& bank_id, QStringList* problems = nullptr);
+
 // Every problem of the loaded bank, one line each. `data_folder` is where the
-// pictures and exhibit files must be.
-QStringList bank_lint(const AppState& state, const QString& data_folder);
+// pictures and exhibit files must be; `fair` lists the echoes a review kept.
+QStringList bank_lint(const AppState& state, const QString& data_folder, const FairEchoes& fair = {});
+
+// The content words of a text (docs/bank-format.md, echo_rate): lower case,
+// four letters or more, no stop word, each reduced by a simple stemming.
+QSet<QString> content_words(const QString& html);
 
 // Two questions whose stem and key share at least this share of their words
 // (Jaccard index of the word sets) are reported as near-duplicates.

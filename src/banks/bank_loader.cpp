@@ -198,6 +198,12 @@ void load_question(Reader& r, const QJsonObject& o, QuestionInfo& q, const QStri
     r.assign_text(o, "tutor", where, q.tutor);
 }
 
+void register_bank_resources()
+{
+    static std::once_flag registered;
+    std::call_once(registered, init_bank_resources);
+}
+
 }  // namespace
 
 QStringList catalogue_bank_ids()
@@ -214,14 +220,20 @@ std::optional<QByteArray> compiled_bank(const QString& bank_id)
 {
     if (!catalogue_bank_ids().contains(bank_id))
         return std::nullopt;
-    static std::once_flag registered;
-    std::call_once(registered, init_bank_resources);
+    register_bank_resources();
     // QResource rather than QFile, which is a QObject: this may run on a
     // thread of its own before the application object exists.
     const QResource resource(bank_resource_path(bank_id));
     if (!resource.isValid())
         return std::nullopt;
     return resource.uncompressedData();
+}
+
+QByteArray compiled_fair_echoes()
+{
+    register_bank_resources();
+    const QResource resource(QStringLiteral(":/banks/fair_echoes.json"));
+    return resource.isValid() ? resource.uncompressedData() : QByteArray();
 }
 
 bool load_bank(AppState& state, const QString& bank_id, QStringList* problems, const BankSource& source)

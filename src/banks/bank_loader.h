@@ -28,6 +28,10 @@ using BankSource = std::function<std::optional<QByteArray>(const QString& bank_i
 // The banks compiled into the program.
 std::optional<QByteArray> compiled_bank(const QString& bank_id);
 
+// The compiled allow-list of echoes a review kept (docs/bank-review.md),
+// read by fair_echoes_of (bank_check.h).
+QByteArray compiled_fair_echoes();
+
 // Loads a bank by identifier. False when there is no such bank.
 bool load_bank(AppState& state, const QString& bank_id, QStringList* problems = nullptr,
                const BankSource& source = compiled_bank);

@@ -91,6 +91,21 @@ private slots:
         QTest::newRow("same stem and key in other words")
             << q(R"("text": "Is this a <b>sound</b> question?", "kind": "single_answer", "explanation": "e", )" + kTwoAnswers)
             << "question 2: near-duplicate of question 1 (similarity 0.67)";
+        QTest::newRow("key alone repeats a word of the stem, stemmed")
+            << q(R"("text": "Which setting <b>drops</b> the first letters?", "kind": "single_answer", "explanation": "e", "answers": [{"text": "Kerning", "correct": false}, {"text": "Dropped cap", "correct": true}, {"text": "Baseline shift", "correct": false}])")
+            << "question 2: only the key repeats a word of the question (\"dropped\")";
+        QTest::newRow("explanation names a letter past the options")
+            << q(R"("text": "t", "kind": "single_answer", "explanation": "Answers B and E are wrong.", "answers": [{"text": "x", "correct": true}, {"text": "y", "correct": false}, {"text": "z", "correct": false}])")
+            << "question 2: explanation names option E, but there are 3 options";
+        QTest::newRow("explanation quotes a text that is no option")
+            << q(R"("text": "t", "kind": "single_answer", "explanation": "Not &quot;Shift&quot;, which only constrains.", )" + kTwoAnswers)
+            << "question 2: explanation quotes \"Shift\", which is neither an option nor in the question";
+        QTest::newRow("wrong option word for word in the stem")
+            << q(R"("text": "Which tool erases like the Magic Wand tool selects?", "kind": "single_answer", "explanation": "e", "answers": [{"text": "Magic Eraser", "correct": true}, {"text": "magic wand  tool.", "correct": false}])")
+            << "question 2: wrong option 2 (\"magic wand  tool.\") stands word for word in the question";
+        QTest::newRow("two options with the same text")
+            << q(R"("text": "t", "kind": "single_answer", "explanation": "e", "answers": [{"text": "Tint", "correct": true}, {"text": "Angle", "correct": false}, {"text": " angle ", "correct": false}])")
+            << "question 2: options 2 and 3 have the same text";
         QTest::newRow("category past the table")
             << q(R"("text": "t", "kind": "single_answer", "explanation": "e", "category": 3, )" + kTwoAnswers)
             << "question 2: category 3 is outside 0 to 2";
@@ -143,6 +158,84 @@ private slots:
                               "question 2: explanation has a stray \"<\" at 2 (\"< b\")"}));
     }
 
+    // An echo the review kept stays quiet; the allow-list itself must stay true.
+    void lint_knows_fair_echoes_data()
+    {
+        QTest::addColumn<QString>("allowed");
+        QTest::addColumn<QStringList>("problems");
+        const QString echo = "question 2: only the key repeats a word of the question (\"bleed\")";
+        QTest::newRow("kept with a reason") << R"({"9": {"2": "The stem must name bleed marks."}})" << QStringList{};
+        QTest::newRow("another bank's list") << R"({"70070": {"2": "reason"}})" << QStringList{echo};
+        QTest::newRow("no reason") << R"({"9": {"2": " "}})"
+                                   << QStringList{"question 2: listed as a fair echo without a reason"};
+        QTest::newRow("not an echo")
+            << R"({"9": {"1": "reason", "2": "reason"}})"
+            << QStringList{"question 1: listed as a fair echo, but the key is not the only option repeating a word of the question"};
+        QTest::newRow("past the last question")
+            << R"({"9": {"2": "reason", "7": "reason"}})"
+            << QStringList{"question 7: listed as a fair echo, but the bank has 2 questions"};
+        QTest::newRow("bad entries")
+            << R"({"9": {"two": "reason", "3": 1}})"
+            << QStringList{"fair echoes: bank \"9\": the reason for question 3 is not a text",
+                           "fair echoes: bank \"9\": \"two\" is not a question number", echo};
+        QTest::newRow("not a document") << "[" << QStringList{"fair echoes: unterminated array", echo};
+    }
+    void lint_knows_fair_echoes()
+    {
+        QFETCH(QString, allowed);
+        QFETCH(QStringList, problems);
+        const auto s = bank_of(
+            R"({"text": "What do bleed marks show?", "kind": "single_answer", "explanation": "e",)"
+            R"("answers": [{"text": "The trim", "correct": false}, {"text": "The bleed area", "correct": true}, {"text": "A fold", "correct": false}]})");
+        QStringList found;
+        const FairEchoes fair = fair_echoes_of(allowed.toUtf8(), "9", &found);
+        found += bank_lint(*s, kData, fair);
+        QCOMPARE(found, problems);
+    }
+
+    // Of the questions where one option alone shares a content word with the
+    // stem, the share where it is the key.
+    void stats_measure_word_echoes_data()
+    {
+        QTest::addColumn<QString>("questions");
+        QTest::addColumn<double>("rate");
+        auto q = [](const QString& text, const QStringList& options, int key, const QString& kind = "single_answer") {
+            QStringList answers;
+            for (int i = 0; i < options.size(); ++i)
+                answers << QString(R"({"text": "%1", "correct": %2})").arg(options[i], i + 1 == key ? "true" : "false");
+            return QString(R"({"text": "%1", "kind": "%2", "explanation": "e", "answers": [%3]})")
+                .arg(text, kind, answers.join(", "));
+        };
+        const QString key_echo = q("Where are the <i>layers</i> listed?", {"Layers palette", "Info palette", "Navigator"}, 1);
+        const QString wrong_echo = q("Which command crops an image?", {"Trim", "Crop command", "Canvas Size"}, 1);
+        QTest::newRow("key alone") << key_echo << 1.0;
+        QTest::newRow("wrong option alone") << wrong_echo << 0.0;
+        QTest::newRow("one of three") << key_echo + ", " + wrong_echo + ", " + wrong_echo << 0.3333;
+        QTest::newRow("two options echo: not counted")
+            << key_echo + ", " + q("Which palette shows layers?", {"Layers", "Layer Comps list", "Paths"}, 1) << 1.0;
+        QTest::newRow("stemmed: plural, -ing, -ed, final e")
+            << q("Which command scales images?", {"Image Size", "Trim", "Crop"}, 2) + ", " +
+                   q("What does dithering do?", {"Mixes colors", "Dithered noise", "Sharpens"}, 1)
+            << 0.0;
+        QTest::newRow("short and stop words do not count")
+            << q("Which of these is the ink?", {"Which of these", "Trapping", "Overprint"}, 1) + ", " + wrong_echo << 0.0;
+        QTest::newRow("two options and multi-answer do not count")
+            << q("Layers?", {"Layers", "Paths"}, 1) + ", " +
+                   q("Which palettes list layers? Choose two.", {"Layers", "Layer Comps", "Paths"}, 0, "multi_answer")
+                       .replace(R"("Layer Comps", "correct": false)", R"("Layer Comps", "correct": true)")
+                       .replace(R"("Layers", "correct": false)", R"("Layers", "correct": true)") +
+                   ", " + wrong_echo
+            << 0.0;
+    }
+    void stats_measure_word_echoes()
+    {
+        QFETCH(QString, questions);
+        QFETCH(double, rate);
+        const auto s = bank_of(questions);
+        const QJsonObject o = QJsonDocument::fromJson(bank_stats_json(*s).toUtf8()).object();
+        QCOMPARE(o["echo_rate"].toDouble(), rate);
+    }
+
     void lint_accepts_sound_questions()
     {
         const auto s = bank_of(
@@ -164,7 +257,7 @@ private slots:
                R"({"text": "q3", "kind": "single_answer", "explanation": "e", "diagrams": ["xxxdnd"], "exhibits": ["e.TXT"],)"
                 R"("web_link": "Book  Chapter", "clue": "think", "tutor": "12", "category": 0})");
         const QJsonObject o = QJsonDocument::fromJson(bank_stats_json(*s).toUtf8()).object();
-        QCOMPARE(o.keys().size(), 20);
+        QCOMPARE(o.keys().size(), 21);
         QCOMPARE(o["question_count"].toInt(), 3);
         QCOMPARE(o["kinds"].toObject(), (QJsonObject{{"single_answer", 2}, {"multi_answer", 1}}));
         QCOMPARE(o["categories"].toObject(), (QJsonObject{{"0", 1}, {"1", 1}, {"2", 1}}));

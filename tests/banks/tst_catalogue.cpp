@@ -43,7 +43,7 @@ private slots:
         QTest::addColumn<int>("clues");
         QTest::addColumn<int>("addresses");
         QTest::addColumn<int>("references");
-        QTest::newRow("InDesign 70070") << "70070" << 205 << 188 << 17 << QJsonObject{{"0", 205}}
+        QTest::newRow("InDesign 70070") << "70070" << 205 << 188 << 17 << QJsonObject{{"0", 111}, {"2", 17}, {"3", 22}, {"4", 33}, {"5", 11}, {"6", 11}}
                                         << 10 << 0 << 0 << 23 << 177;
         QTest::newRow("Photoshop 70171")
             << "70171" << 246 << 232 << 14
@@ -108,18 +108,24 @@ private slots:
         auto s = std::make_unique<AppState>();
         QStringList problems;
         QVERIFY(load_bank(*s, id, &problems));
-        problems += bank_lint(*s, kShippedData);
+        const FairEchoes fair = fair_echoes_of(compiled_fair_echoes(), id, &problems);
+        problems += bank_lint(*s, kShippedData, fair);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
     }
 
     // The form of a question must not give its key away: not by length, not
-    // by position when answers are not shuffled, not by a habitual pattern.
+    // by a word it alone shares with the stem, not by position when answers
+    // are not shuffled, not by a habitual pattern.
     void answers_give_nothing_away_data() { picture_names_data(); }
     void answers_give_nothing_away()
     {
         QFETCH(QString, id);
         const QJsonObject o = stats_of(id);
-        QVERIFY2(o["longest_answer_rate"].toDouble() <= 0.35, qPrintable(QString::number(o["longest_answer_rate"].toDouble())));
+        QVERIFY2(o["longest_answer_rate"].toDouble() <= 0.30, qPrintable(QString::number(o["longest_answer_rate"].toDouble())));
+        // An echo that nearly always points away from the key is a cue too, so
+        // the rate must stay near chance from below as well.
+        const double echo = o["echo_rate"].toDouble();
+        QVERIFY2(echo >= 0.15 && echo <= 0.30, qPrintable(QString::number(echo)));
         const QJsonObject positions = o["key_positions"].toObject();
         for (auto it = positions.begin(); it != positions.end(); ++it) {
             const QJsonArray at = it.value().toArray();

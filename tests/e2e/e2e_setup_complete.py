@@ -268,7 +268,7 @@ def test(d):
     assert not os.path.exists(history) and not os.path.exists(results)
 
     step("InDesign")
-    # ---- InDesign: a category without questions -----------------------------------------------
+    # ---- InDesign: one category asks its own questions ------------------------------------------
     restart(d, "70070")
     show_tab(d, reader, "Select Categories")
     d.click(*reader.center(SETUP, "push button", ">>"))
@@ -277,13 +277,8 @@ def test(d):
     d.click(*reader.center(SETUP, "push button", "<"))
     wait_for(lambda: list_items(reader, "Categories to Ask:") == ["Image Compression"], "one category left")
     d.click(*reader.center(SETUP, "push button", "Start Quiz, Asking Only Questions in Selected Categories"))
-    # Nothing to ask: said so, and no quiz starts.
-    assert "The chosen categories hold no questions." in message_text(d, reader)
-    answer(d, BOX, ["Return"])
-    time.sleep(1)
-    assert d.xdotool("search", "--onlyvisible", "--name", "^Start the QUIZ$", check=False).split()
-    assert not d.xdotool("search", "--onlyvisible", "--name", " - Question ", check=False).split()
-    assert not d.xdotool("search", "--onlyvisible", "--name", "^Practice Test Results", check=False).split()
+    # The category holds questions now (a category without any is left to tst_setup_tabs).
+    d.wait_window(" - Question ")
     assert d.program.poll() is None
 
     step("window-manager close")

@@ -268,8 +268,12 @@ private slots:
     {
         Run run("70070");
         QCOMPARE(run.left()->count(), 6);
+        // Every category of the compiled banks holds questions: empty one.
+        for (int i = 1; i <= run.state->test_info.question_count; ++i)
+            if (run.state->question(i).category == 2)
+                run.state->question(i).category = 0;
         run.click("cmd_remove_all_cat");
-        highlight(run.right(), {1});  // "Image Compression": every question is "General"
+        highlight(run.right(), {1});  // "Image Compression"
         run.click("cmd_add_cat");
         run.click("cmd_start_cat_quiz");
         QCOMPARE(run.message_texts(), QStringList{"The chosen categories hold no questions."});
