@@ -15,6 +15,8 @@ double clamp_difficulty(double d) { return std::clamp(d, 1.0, 10.0); }
 double clamp_stability(double s) { return std::clamp(s, kMinStability, kMaxStability); }
 int grade(Rating r) { return static_cast<int>(r); }
 
+}  // namespace
+
 QDateTime in_zone_of(const QDateTime& moment, const QDateTime& like)
 {
     switch (like.timeSpec()) {
@@ -25,8 +27,6 @@ QDateTime in_zone_of(const QDateTime& moment, const QDateTime& like)
     }
     return moment.toLocalTime();
 }
-
-}  // namespace
 
 QString state_name(State state)
 {

@@ -92,6 +92,9 @@ private:
     double factor_ = 0.0;
 };
 
+// `moment` in the time zone of `like`, for counting calendar days.
+QDateTime in_zone_of(const QDateTime& moment, const QDateTime& like);
+
 // The due moment as a button shows it: "1 min", "10 min", "5 h", "3 d",
 // "2.5 mo", "1.2 y".
 QString interval_text(qint64 seconds);
