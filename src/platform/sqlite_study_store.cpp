@@ -39,7 +39,7 @@ const std::vector<std::vector<const char*>> kMigrations = {
         " stability REAL NOT NULL, difficulty REAL NOT NULL,"
         " due INTEGER, last_review INTEGER,"  // ms since 1970 UTC
         " UNIQUE (student, bank, question))",
-        "CREATE INDEX cards_due ON cards (student, bank, due)",
+        "CREATE INDEX cards_due ON cards (student, bank, due, state)",
         "CREATE TABLE reviews ("
         " id INTEGER PRIMARY KEY,"
         " card INTEGER NOT NULL REFERENCES cards (id),"
