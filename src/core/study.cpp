@@ -3,6 +3,7 @@
 #include "core/app_state.h"
 
 #include <QHash>
+#include <QTimeZone>
 #include <QSet>
 
 #include <algorithm>
@@ -13,7 +14,14 @@ namespace {
 
 QDateTime start_of_day(const QDateTime& now, int days_ahead = 0)
 {
-    return now.date().addDays(days_ahead).startOfDay(now.timeSpec(), now.timeSpec() == Qt::OffsetFromUTC ? now.offsetFromUtc() : 0);
+    const QDate day = now.date().addDays(days_ahead);
+    switch (now.timeSpec()) {
+    case Qt::TimeZone: return day.startOfDay(now.timeZone());
+    case Qt::OffsetFromUTC: return day.startOfDay(Qt::OffsetFromUTC, now.offsetFromUtc());
+    case Qt::UTC:
+    case Qt::LocalTime: break;
+    }
+    return day.startOfDay(now.timeSpec());
 }
 
 }  // namespace
