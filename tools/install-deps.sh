@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6opengl6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-webengine-dev libqt6opengl6-dev libgl-dev
   qt6-qpa-plugins libx11-dev libfontconfig-dev xvfb xauth x11-utils xdg-utils xdotool
   dbus dbus-daemon at-spi2-core python3-pyatspi openbox
   fonts-liberation fonts-dejavu-core

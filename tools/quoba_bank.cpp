@@ -7,6 +7,7 @@
 #include "banks/bank_check.h"
 #include "banks/bank_loader.h"
 #include "core/app_state.h"
+#include "tools/schedule_command.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +30,7 @@ int usage(QTextStream& err)
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && QByteArrayView(argv[1]) == "schedule") return quoba::schedule_command(argc, argv);
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
