@@ -15,6 +15,7 @@
 #include "platform/window_closer.h"
 #include "platform/xscreensaver_installer.h"
 #include "results/results_window.h"
+#include "session/page_warm_up.h"
 #include "session/question_window.h"
 #include "setup/setup_window.h"
 #include "shell/shell_app.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv)
     quoba::Shell shell(*state, services);
     shell.bank_prefetch = &bank;
     quoba::install_session_windows(shell);
+    quoba::install_page_warm_up(shell);
     quoba::install_quiz_setup(shell);
     quoba::install_flash_cards(shell);
     quoba::install_results_window(shell);

@@ -1108,6 +1108,8 @@ void install_quiz_setup(Shell& shell)
             return;  // the load ended it (the flash cards took over)
         center_form(w);
         w->show();
+        if (shell.warm_page_engine)
+            shell.warm_page_engine(w);
     };
     shell.load_quiz_setup = [&shell, load_window] {
         if (!shell.windows.quiz_setup)

@@ -87,6 +87,9 @@ public:
     // Opens a fresh results window. `record` is true at the normal end of a
     // quiz (the score history gets the quiz), false when the timer ran out.
     std::function<void(bool record)> open_results;
+    // Called once the quiz-setup window shows: may start the page engine
+    // out of sight, so the first quiz finds it ready.
+    std::function<void(QWidget* setup_window)> warm_page_engine;
     // The study-saver tab's install button.
     std::function<void()> install_screensaver;
     // Shows the answer to `state().current_question`, printed at once when

@@ -1,0 +1,50 @@
+#pragma once
+// Starts the page engine out of sight while the student is in the quiz-setup
+// window, so the first quiz's first page does not wait for it: the page
+// view's module loads, a hidden view shows the blank page the question
+// window starts from, and closing that view keeps it for the next window.
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class QWidget;
+
+namespace quoba {
+
+struct Services;
+class BrowserView;
+class Shell;
+
+class PageWarmUp : public QObject {
+    Q_OBJECT
+public:
+    // Begins `delay_ms` after the event loop is free; lives no longer than
+    // `owner` (the setup window): leaving setup any other way stops it.
+    PageWarmUp(Services& services, const QString& blank_page, QObject* owner, int delay_ms);
+    ~PageWarmUp() override;
+
+    // Hands the view over now, warm or not, so the next page view takes it.
+    void finish();
+    bool started() const { return holder_ != nullptr; }
+    bool finished() const { return finished_; }
+
+private:
+    void make_view();
+    void watch_load();
+
+    Services& services_;
+    QString blank_page_;
+    QWidget* holder_ = nullptr;  // never shown; owns the view
+    QPointer<BrowserView> view_;
+    QTimer step_;
+    qint64 waited_ms_ = 0;
+    bool finished_ = false;
+};
+
+// Sets Shell::warm_page_engine (the quiz-setup window calls it once shown)
+// and hands the warm view over as a quiz starts. Installed after the session
+// windows.
+void install_page_warm_up(Shell& shell);
+
+}  // namespace quoba
