@@ -1,7 +1,10 @@
 // quoba-bank: figures and problems of a question bank, for bank writers.
 //   quoba-bank stats ID|FILE.json [--data DIR]
 //   quoba-bank lint  ID|FILE.json [--data DIR]
+//   quoba-bank import FILE --out BANK.json [--format F] [--id ID] [--title TEXT] [--from N]
+//   quoba-bank export ID|BANK.json --format gift|aiken|csv --out FILE
 
+#include "bank_commands.h"
 #include "banks/bank_check.h"
 #include "banks/bank_loader.h"
 #include "core/app_state.h"
@@ -18,6 +21,7 @@ namespace {
 int usage(QTextStream& err)
 {
     err << "usage: quoba-bank stats|lint BANK_ID|FILE.json [--data DIR]\n"
+        << "       quoba-bank import|export ... (quoba-bank import, without more, tells how)\n"
         << "banks: " << quoba::catalogue_bank_ids().join(", ") << "\n";
     return 2;
 }
@@ -30,6 +34,10 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
+    if (!args.isEmpty() && args[0] == "import")
+        return run_import_command(args.mid(1));
+    if (!args.isEmpty() && args[0] == "export")
+        return run_export_command(args.mid(1));
 
     QString data_folder = QDir(QCoreApplication::applicationDirPath()).filePath("adobe");
     const int data_at = args.indexOf("--data");
