@@ -143,8 +143,6 @@ void append_bare(QString& out, QChar c, Bare bare)
 {
     if (c == '&')
         out += bare == Bare::Kept ? QStringLiteral("&") : QStringLiteral("&amp;");
-    else if (c == '>')
-        out += bare == Bare::Kept ? QStringLiteral(">") : QStringLiteral("&gt;");
     else if (c == '<')
         out += QStringLiteral("&lt;");
     else if (!dropped_character(c))
@@ -215,6 +213,8 @@ QString plain_to_html(const QString& text, Bare bare)
             out += QStringLiteral("<br>");
         else if (c == '&' && (bare == Bare::Escaped || entity_length(text, i)))
             out += QStringLiteral("&amp;");  // shows as written, never as a character reference
+        else if (c == '>' && bare == Bare::Escaped)
+            out += QStringLiteral("&gt;");
         else
             append_bare(out, c, bare);
     }

@@ -9,18 +9,20 @@
 
 namespace quoba {
 
-// A bare "&" or ">" shows as itself in a page and opens nothing.
+// A bare "&" shows as itself in a page and opens nothing; a ">" outside a
+// tag is always left as it is.
 enum class Bare {
-    Escaped,  // written "&amp;" and "&gt;" (question texts and explanations)
-    Kept,     // left as they are, as in the answers of the built-in banks
+    Escaped,  // written "&amp;" (question texts and explanations: the bank lint asks it)
+    Kept,     // left as it is, as in the answers of the built-in banks
 };
 
 // HTML fragment -> harmless HTML fragment: allowed tags normalised and
-// balanced, every other "<" and ">" escaped, entities kept when well formed,
+// balanced, every other "<" escaped, entities kept when well formed,
 // control characters dropped.
 QString sanitize_html(const QString& html, Bare bare = Bare::Escaped);
 
 // Plain text -> HTML showing the same characters; line ends become "<br>".
+// Escaped also writes ">" as "&gt;".
 QString plain_to_html(const QString& text, Bare bare = Bare::Escaped);
 
 // A reference (web address or words): written into the answer page as it

@@ -103,13 +103,13 @@ private slots:
             "2 single_answer B [Maths] What is 2+2? | 3 / 4 / 5 | Basic sum. | https://example.com/sum",
             "3 multi_answer AB [Maths] Which are primes, of these? | 2 / 3 / 4 | Two \"and\" three.",
             "4 single_answer A [Words] A question<br>over two lines | yes / no | ",
-            "9 single_answer A [] &lt;script&gt;alert(1)&lt;/script&gt; | <i>x</i> / y |  | javascript:alert(1)",
+            "9 single_answer A [] &lt;script>alert(1)&lt;/script> | <i>x</i> / y |  | javascript:alert(1)",
             "6: skipped: answer letter \"C\" names no answer of the question",
             "7: skipped: answer C follows an empty answer",
             "8: skipped: no answer letter",
         };
         const QStringList xml = {
-            "6 single_answer A [Cells] <p>Which organelle makes <b>ATP</b>?</p>&lt;img src=\"@@PLUGINFILE@@/cell.png\"&gt; | "
+            "6 single_answer A [Cells] <p>Which organelle makes <b>ATP</b>?</p>&lt;img src=\"@@PLUGINFILE@@/cell.png\"> | "
             "Mitochondrion / Chloroplast / Nucleus | The mitochondrion.<br><br>A: Yes.",
             "15 multi_answer AB [Cells] Which are DNA bases? (A &lt; T) | Adenine / Thymine / Uracil | ",
             "23 single_answer B [Cells] Cells have walls in plants. | True / False | A: They do.<br><br>B: Wrong.",
@@ -255,29 +255,29 @@ private slots:
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("expected");
         QTest::newRow("formatting kept") << "<b>a</b> <I>b</I><br/><sub>2</sub>" << "<b>a</b> <i>b</i><br><sub>2</sub>";
-        QTest::newRow("script shown") << "<script>alert(1)</script>" << "&lt;script&gt;alert(1)&lt;/script&gt;";
+        QTest::newRow("script shown") << "<script>alert(1)</script>" << "&lt;script>alert(1)&lt;/script>";
         QTest::newRow("handler dropped") << "<b onclick=\"alert(1)\" style='color:red'>x</b>" << "<b>x</b>";
         QTest::newRow("span loses its attributes") << "<span class=x style=\"position:fixed\">s</span>" << "<span>s</span>";
         QTest::newRow("link shown") << "<a href=\"javascript:alert(1)\">go</a>"
-                                    << "&lt;a href=\"javascript:alert(1)\"&gt;go&lt;/a&gt;";
-        QTest::newRow("picture shown") << "<img src=x onerror=alert(1)>" << "&lt;img src=x onerror=alert(1)&gt;";
+                                    << "&lt;a href=\"javascript:alert(1)\">go&lt;/a>";
+        QTest::newRow("picture shown") << "<img src=x onerror=alert(1)>" << "&lt;img src=x onerror=alert(1)>";
         QTest::newRow("file address shown") << "<iframe src=\"file:///etc/passwd\"></iframe>"
-                                            << "&lt;iframe src=\"file:///etc/passwd\"&gt;&lt;/iframe&gt;";
-        QTest::newRow("style element shown") << "<style>body{display:none}</style>" << "&lt;style&gt;body{display:none}&lt;/style&gt;";
-        QTest::newRow("comment shown") << "<!-- x -->" << "&lt;!-- x --&gt;";
+                                            << "&lt;iframe src=\"file:///etc/passwd\">&lt;/iframe>";
+        QTest::newRow("style element shown") << "<style>body{display:none}</style>" << "&lt;style>body{display:none}&lt;/style>";
+        QTest::newRow("comment shown") << "<!-- x -->" << "&lt;!-- x -->";
         QTest::newRow("table numbers kept") << "<table border=\"1\" cellpadding='3' onclick=x><tr><td colspan=2 bgcolor=red>a</td></tr></table>"
                                             << "<table border=\"1\" cellpadding=\"3\"><tr><td colspan=\"2\">a</td></tr></table>";
         QTest::newRow("table attribute not a number") << "<table border=\"1;background:url(http://x)\">"
                                                       << "<table></table>";
         QTest::newRow("unclosed closed") << "<b><i>x" << "<b><i>x</i></b>";
-        QTest::newRow("stray closing dropped") << "x</td></tr></table></form></b>" << "x&lt;/form&gt;";
+        QTest::newRow("stray closing dropped") << "x</td></tr></table></form></b>" << "x&lt;/form>";
         QTest::newRow("crossed tags") << "<b><i>x</b>y</i>" << "<b><i>x</i></b>y";
         QTest::newRow("entities kept, bare & escaped") << "a &amp; b &lt; c & d &#39; &#0; &#x110000;"
                                                       << "a &amp; b &lt; c &amp; d &#39; &amp;#0; &amp;#x110000;";
         QTest::newRow("quote inside an attribute") << "<b title=\"a>b\">x</b>" << "<b>x</b>";
         QTest::newRow("unfinished tag") << "a <b c" << "a &lt;b c";
         QTest::newRow("control characters") << QString("a\x01" "b\x7f") + QChar(0) + "c\td" << "abc\td";
-        QTest::newRow("built-in answer kept") << "Edit > Preferences > Units & Rulers" << "Edit &gt; Preferences &gt; Units &amp; Rulers";
+        QTest::newRow("built-in text kept") << "Edit > Preferences > Units & Rulers" << "Edit > Preferences > Units &amp; Rulers";
     }
 
     void sanitizer()
@@ -350,7 +350,7 @@ private slots:
         QVERIFY(!q.web_link.contains('<') && !q.web_link.contains('"') && !q.web_link.contains('\''));
         QVERIFY(!q.category.contains('<') && !q.category.contains('>'));
         // What the student sees: the markup as text.
-        QVERIFY2(q.text.contains("&lt;script&gt;alert(1)") || q.text.contains("&amp;lt;script"), qPrintable(q.text));
+        QVERIFY2(q.text.startsWith("&lt;script"), qPrintable(q.text));
     }
 
     void bank_identifiers_data()
