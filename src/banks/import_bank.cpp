@@ -4,6 +4,7 @@
 #include "banks/import_common.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -203,44 +204,96 @@ QString default_explanation(const ImportedQuestion& q)
 
 }  // namespace
 
+namespace {
+
+// A JSON string. Written by hand: the document is built in a fraction of the
+// time QJsonDocument takes, one question per line.
+void append_json(QString& out, const QString& s)
+{
+    out += QLatin1Char('"');
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == '"' || u == '\\') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (u == '\n') {
+            out += QLatin1String("\\n");
+        } else if (u < 0x20) {
+            out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+void append_field(QString& out, const char* key, const QString& value, const char* indent = "  ")
+{
+    out += QLatin1String(indent) + QLatin1Char('"') + QLatin1String(key) + QLatin1String("\": ");
+    append_json(out, value);
+    out += QLatin1String(",\n");
+}
+
+}  // namespace
+
 QByteArray imported_bank_document(const ImportedBankHeader& header, const QList<ImportedQuestion>& questions,
                                   const QStringList& declared_categories)
 {
+    const QString general = QStringLiteral("General");
     QStringList names = declared_categories;
+    QHash<QString, int> number;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        number.insert(names[i], static_cast<int>(i + 1));
     for (const ImportedQuestion& q : questions) {
-        const QString name = q.category.isEmpty() ? QStringLiteral("General") : q.category;
-        if (!names.contains(name))
+        const QString& name = q.category.isEmpty() ? general : q.category;
+        if (!number.contains(name)) {
             names << name;
+            number.insert(name, static_cast<int>(names.size()));
+        }
     }
     if (names.isEmpty())
-        names << QStringLiteral("General");
+        names << general;
 
-    QJsonArray list;
-    for (const ImportedQuestion& q : questions) {
-        QJsonObject o;
-        o.insert("text", q.text);
-        o.insert("kind", q.kind);
-        QJsonArray answers;
-        for (qsizetype i = 0; i < q.answers.size(); ++i)
-            answers.append(QJsonObject{{"text", q.answers[i]}, {"correct", q.correct.value(i)}});
-        o.insert("answers", answers);
-        o.insert("explanation", q.explanation.trimmed().isEmpty() ? default_explanation(q) : q.explanation);
-        if (!q.web_link.isEmpty())
-            o.insert("web_link", q.web_link);
-        o.insert("category", names.indexOf(q.category.isEmpty() ? QStringLiteral("General") : q.category) + 1);
-        list.append(o);
+    QString out;
+    out.reserve(1024 + questions.size() * 600);
+    out += QLatin1String("{\n");
+    append_field(out, "bank_id", header.bank_id);
+    append_field(out, "title", header.title);
+    append_field(out, "display_title", header.title);
+    append_field(out, "release", header.release);
+    append_field(out, "description", header.description);
+    append_field(out, "author_address", QString());
+    append_field(out, "feedback_address", QString());
+    out += QLatin1String("  \"categories\": [");
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        out += QLatin1String(i ? ", " : "");
+        append_json(out, names[i]);
     }
-    QJsonObject root;
-    root.insert("bank_id", header.bank_id);
-    root.insert("title", header.title);
-    root.insert("display_title", header.title);
-    root.insert("release", header.release);
-    root.insert("description", header.description);
-    root.insert("author_address", QString());
-    root.insert("feedback_address", QString());
-    root.insert("categories", QJsonArray::fromStringList(names));
-    root.insert("questions", list);
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    out += QLatin1String("],\n  \"questions\": [\n");
+    for (qsizetype k = 0; k < questions.size(); ++k) {
+        const ImportedQuestion& q = questions[k];
+        out += QLatin1String("    {\"text\": ");
+        append_json(out, q.text);
+        out += QLatin1String(", \"kind\": ");
+        append_json(out, q.kind);
+        out += QLatin1String(", \"answers\": [");
+        for (qsizetype i = 0; i < q.answers.size(); ++i) {
+            out += QLatin1String(i ? ", {\"text\": " : "{\"text\": ");
+            append_json(out, q.answers[i]);
+            out += QLatin1String(q.correct.value(i) ? ", \"correct\": true}" : ", \"correct\": false}");
+        }
+        out += QLatin1String("], \"explanation\": ");
+        append_json(out, q.explanation.trimmed().isEmpty() ? default_explanation(q) : q.explanation);
+        if (!q.web_link.isEmpty()) {
+            out += QLatin1String(", \"web_link\": ");
+            append_json(out, q.web_link);
+        }
+        out += QLatin1String(", \"category\": ") +
+               QString::number(number.value(q.category.isEmpty() ? general : q.category, 1)) +
+               QLatin1String(k + 1 < questions.size() ? "},\n" : "}\n");
+    }
+    out += QLatin1String("  ]\n}\n");
+    return out.toUtf8();
 }
 
 bool is_valid_bank_id(const QString& id)
