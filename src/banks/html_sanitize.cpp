@@ -153,6 +153,16 @@ void append_bare(QString& out, QChar c, Bare bare)
 
 QString sanitize_html(const QString& html, Bare bare)
 {
+    // Most texts hold nothing to change: no tag, entity or control character.
+    bool plain = true;
+    for (const QChar c : html)
+        if (c == '<' || c == '&' || dropped_character(c)) {
+            plain = false;
+            break;
+        }
+    if (plain)
+        return html;
+
     QString out;
     out.reserve(html.size() + html.size() / 8);
     std::vector<QString> open;

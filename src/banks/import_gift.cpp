@@ -16,8 +16,18 @@ namespace {
 constexpr char16_t kEscapeBase = 0xE000;
 const QString kEscapable = QStringLiteral("\\~=#{}:");
 
+bool has_escape_stand_ins(const QString& s)
+{
+    for (const QChar c : s)
+        if (c.unicode() >= kEscapeBase && c.unicode() < kEscapeBase + 16)
+            return true;
+    return false;
+}
+
 QString hide_escapes(const QString& raw)
 {
+    if (!raw.contains(QLatin1Char('\\')) && !has_escape_stand_ins(raw))
+        return raw;
     QString out;
     out.reserve(raw.size());
     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -45,6 +55,8 @@ QString hide_escapes(const QString& raw)
 
 QString restore_escapes(QString s)
 {
+    if (!has_escape_stand_ins(s))
+        return s;
     for (qsizetype k = 0; k < kEscapable.size(); ++k)
         s.replace(QChar(static_cast<char16_t>(kEscapeBase + k)), kEscapable[k]);
     return s;
