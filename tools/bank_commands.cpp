@@ -5,10 +5,16 @@
 #include "banks/export_bank.h"
 #include "banks/html_sanitize.h"
 #include "banks/import_bank.h"
+#include "banks/own_bank.h"
 #include "core/app_state.h"
 #include "core/safe_file.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -289,5 +295,157 @@ int run_export_command(const QStringList& arguments)
     out() << "exported " << result.exported << " question(s) to " << shown(opt.value("--out")) << "\n";
     out().flush();
     err().flush();
+    return 0;
+}
+
+namespace {
+
+int install_usage(const QString& why = {})
+{
+    if (!why.isEmpty())
+        err() << "quoba-bank install: " << why << "\n";
+    err() << "usage: quoba-bank install FILE [--id ID] [--title TEXT] [--format F] [--from N]\n"
+             "       quoba-bank uninstall ID\n";
+    err().flush();
+    return 2;
+}
+
+QString applications_folder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+}
+
+QString menu_entry_path(const QString& id)
+{
+    return QDir(applications_folder()).filePath("quoba-tests-" + id + ".desktop");
+}
+
+// An argument of a menu entry's Exec line, quoted when it needs it, then
+// written as a desktop-entry string.
+QString exec_argument(const QString& arg)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+,=@-]+$"));
+    QString quoted = arg;
+    if (!plain.match(arg).hasMatch()) {
+        quoted.clear();
+        for (const QChar c : arg) {
+            if (c == '"' || c == '`' || c == '$' || c == '\\')
+                quoted += QLatin1Char('\\');
+            quoted += c;
+        }
+        quoted = QLatin1Char('"') + quoted + QLatin1Char('"');
+    }
+    quoted.replace(QLatin1Char('%'), QLatin1String("%%"));
+    return quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+}
+
+QByteArray menu_entry(const QString& id, const QString& title)
+{
+    QString program = QDir(QCoreApplication::applicationDirPath()).filePath("quoba");
+    if (!QFileInfo(program).isExecutable())
+        program = "quoba";
+    QString name = "Quoba Tests \u2013 " + safe_caption(title);
+    name.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    return ("[Desktop Entry]\n"
+            "Type=Application\n"
+            "Name=" + name + "\n"
+            "GenericName=Practice Test\n"
+            "Comment=Practice test of your own questions\n"
+            "Exec=" + exec_argument(program) + " " + id + "\n"
+            "Icon=quoba-tests-70171\n"
+            "Terminal=false\n"
+            "Categories=Education;\n")
+        .toUtf8();
+}
+
+}  // namespace
+
+int run_install_command(const QStringList& arguments)
+{
+    QStringList args = arguments;
+    QHash<QString, QString> opt;
+    QString why;
+    if (!take_options(args, {"--id", "--title", "--format", "--from"}, opt, &why))
+        return install_usage(why);
+    if (args.size() != 1)
+        return install_usage(args.isEmpty() ? "no file named" : "one file at a time");
+    const QString file = args[0];
+    if (opt.contains("--id") && !is_valid_bank_id(opt.value("--id")))
+        return install_usage("the identifier \"" + safe_caption(opt.value("--id"), 40) +
+                             "\" must be 1 to 20 letters, digits, '-' or '_', and not " +
+                             catalogue_bank_ids().join(" or "));
+    const QString folder = own_banks_folder();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return fail(folder.isEmpty() ? QStringLiteral("(no home folder)") : folder, "the bank folder cannot be made");
+
+    QString id = opt.value("--id");
+    if (file.endsWith(".json", Qt::CaseInsensitive)) {
+        // A bank document: checked as the program will open it, and given
+        // the identifier asked for, or a student's own in place of a bad one.
+        if (opt.contains("--format") || opt.contains("--from"))
+            return install_usage("--format and --from are for files of questions, not bank documents");
+        const PlainFileRead read = read_plain_file(file, kImportMaxFileBytes);
+        if (!read.ok())
+            return fail(file, read.status == ReadStatus::Missing ? "no such file" : "cannot be read");
+        QJsonObject root = QJsonDocument::fromJson(read.bytes).object();
+        if (id.isEmpty())
+            id = is_valid_bank_id(root.value("bank_id").toString()) ? root.value("bank_id").toString()
+                                                                    : bank_id_from_file_name(file);
+        root.insert("bank_id", id);
+        if (opt.contains("--title")) {
+            root.insert("title", safe_caption(opt.value("--title")));
+            root.insert("display_title", safe_caption(opt.value("--title")));
+        }
+        const QByteArray json = QJsonDocument(root).toJson(QJsonDocument::Indented);
+        auto state = std::make_unique<AppState>();
+        if (!load_own_bank(*state, json, &why))
+            return fail(file, why);
+        if (state->test_info.question_count < 4)
+            return fail(file, "a bank needs at least 4 questions");
+        if (!replace_file_whole(installed_bank_path(folder, id), {json}, Durability::Replaced, &why))
+            return fail(installed_bank_path(folder, id), "cannot be written: " + why);
+    } else {
+        if (id.isEmpty())
+            id = bank_id_from_file_name(file);
+        QStringList import_args{file, "--out", installed_bank_path(folder, id), "--id", id};
+        for (const char* name : {"--title", "--format", "--from"})
+            if (opt.contains(name))
+                import_args << name << opt.value(name);
+        const int status = run_import_command(import_args);
+        if (status != 0)
+            return status;
+    }
+
+    auto state = std::make_unique<AppState>();
+    const PlainFileRead installed = read_plain_file(installed_bank_path(folder, id), kImportMaxFileBytes);
+    if (!installed.ok() || !load_own_bank(*state, installed.bytes, &why))
+        return fail(installed_bank_path(folder, id), "cannot be read back: " + why);
+    const QString entry = menu_entry_path(id);
+    if (!QDir().mkpath(applications_folder()) ||
+        !replace_file_whole(entry, {menu_entry(id, state->test_info.title)}, Durability::Replaced, &why))
+        return fail(entry, "the menu entry cannot be written: " + why);
+    out() << "installed bank " << id << " (" << state->test_info.question_count << " questions) as "
+          << installed_bank_path(folder, id) << "; start it with: quoba " << id << "\n";
+    out().flush();
+    return 0;
+}
+
+int run_uninstall_command(const QStringList& args)
+{
+    if (args.size() != 1)
+        return install_usage("uninstall takes one identifier");
+    const QString id = args[0];
+    if (!is_valid_bank_id(id))
+        return install_usage("\"" + safe_caption(id, 40) + "\" is not the identifier of a bank of yours");
+    const QString bank = installed_bank_path(own_banks_folder(), id);
+    const QString entry = menu_entry_path(id);
+    const bool had_bank = QFileInfo(bank).isFile(), had_entry = QFileInfo(entry).isFile();
+    if (!had_bank && !had_entry)
+        return fail(id, "no bank of that identifier is installed");
+    // The student's results and history stay where they are.
+    if ((had_bank && !QFile::remove(bank)) || (had_entry && !QFile::remove(entry)))
+        return fail(id, "cannot be removed");
+    out() << "removed bank " << id << "; its results and history are kept\n";
+    out().flush();
     return 0;
 }
