@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,9 +19,14 @@ struct Run {
     QString err;
 };
 
-Run run(const QStringList& args)
+Run run(const QStringList& args, const QString& data_home = {})
 {
     QProcess p;
+    if (!data_home.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", data_home);
+        p.setProcessEnvironment(env);
+    }
     p.start(kTool, args);
     if (!p.waitForFinished(60000))
         qFatal("quoba-bank did not finish");
@@ -205,6 +211,50 @@ private slots:
         const Run r = run({"export", "70171", "--format", "gift", "--out", "/nonexistent/x.gift"});
         QCOMPARE(r.status, 1);
         QVERIFY(r.err.startsWith("/nonexistent/x.gift: cannot be written"));
+    }
+
+    // Installed into the per-user bank folder with a menu entry; removed
+    // again without the student's results and history.
+    void install_and_uninstall()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.filePath("data home");
+        const QString bank = home + "/quoba-tests/banks/geo.json";
+        const QString entry = home + "/applications/quoba-tests-geo.desktop";
+        const Run r = run({"install", kFixtures + "sample.gift", "--id", "geo", "--title", "Geo \\ \"2\""}, home);
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out.contains("installed bank geo (9 questions) as " + bank + "; start it with: quoba geo\n"));
+        QCOMPARE(run({"lint", bank}).status, 0);
+        const QString menu = QString::fromUtf8(read(entry));
+        QVERIFY2(menu.contains(QString::fromUtf8("\nName=Quoba Tests \u2013 Geo \\\\ \"2\"\n")), qPrintable(menu));
+        QVERIFY2(menu.contains(QRegularExpression("\nExec=\\S*quoba geo\n")), qPrintable(menu));
+
+        QVERIFY(QDir().mkpath(home + "/quoba-tests"));
+        write(home + "/quoba-tests/history.geo.Ann.htm", "history");
+        write(home + "/quoba-tests/geo.Ann.results", "results");
+        const Run gone = run({"uninstall", "geo"}, home);
+        QCOMPARE(gone.status, 0);
+        QVERIFY(!QFile::exists(bank));
+        QVERIFY(!QFile::exists(entry));
+        QVERIFY(QFile::exists(home + "/quoba-tests/history.geo.Ann.htm"));
+        QVERIFY(QFile::exists(home + "/quoba-tests/geo.Ann.results"));
+        QCOMPARE(run({"uninstall", "geo"}, home).status, 1);
+    }
+
+    void install_takes_a_bank_document_under_an_identifier_of_its_own()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.filePath("home");
+        // A copy of a built-in bank keeps its questions but not its identifier.
+        QVERIFY(run({"export", "70070", "--format", "gift", "--out", dir.filePath("x.gift")}).status == 0);
+        QCOMPARE(run({"import", dir.filePath("x.gift"), "--out", dir.filePath("indesign.json"), "--id", "indy"}).status, 0);
+        QCOMPARE(run({"install", dir.filePath("indesign.json")}, home).status, 0);
+        QVERIFY(read(home + "/quoba-tests/banks/indy.json").contains("\"bank_id\": \"indy\""));
+        QCOMPARE(run({"install", dir.filePath("indesign.json"), "--id", "70070"}, home).status, 2);
+        QCOMPARE(run({"install", dir.filePath("indesign.json"), "--from", "2"}, home).status, 2);
+        QCOMPARE(run({"uninstall", "70070"}, home).status, 2);
+        QCOMPARE(run({"uninstall", "../banks/indy"}, home).status, 2);
+        QVERIFY(QFile::exists(home + "/quoba-tests/banks/indy.json"));
     }
 };
 
