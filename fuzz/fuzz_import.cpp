@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -56,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray doc = quoba::imported_bank_document({QStringLiteral("fuzz"), QStringLiteral("Fuzz")}, r.questions,
                                                          r.categories.mid(0, quoba::kMaxCategories));
-    auto state = std::make_unique<quoba::AppState>();
+    // One record set for every run: a load rewrites what a bank holds.
+    static quoba::AppState* state = new quoba::AppState;
     QStringList problems;
     require(quoba::load_bank_document(*state, doc, &problems));
     require(state->test_info.question_count == r.questions.size());
