@@ -70,14 +70,20 @@ OwnBankDocument read_own_bank(const QString& path)
         doc.error = QStringLiteral("no question could be read from it");
         return doc;
     }
+    if (result.questions.size() > kMaxQuestions) {
+        doc.error = QStringLiteral("it holds %1 questions and a bank at most %2; quoba-bank import --from N takes "
+                                   "%2 of them at a time")
+                        .arg(result.questions.size())
+                        .arg(kMaxQuestions);
+        return doc;
+    }
     ImportedBankHeader header;
     header.bank_id = bank_id_from_file_name(path);
     header.title = safe_caption(QFileInfo(path).completeBaseName());
     if (header.title.isEmpty())
         header.title = header.bank_id;
     header.description = QStringLiteral("Questions from ") + safe_caption(QFileInfo(path).fileName());
-    doc.json = imported_bank_document(header, result.questions.mid(0, kMaxQuestions),
-                                      result.categories.mid(0, kMaxCategories));
+    doc.json = imported_bank_document(header, result.questions, result.categories);
     return doc;
 }
 
@@ -99,6 +105,16 @@ bool load_own_bank(AppState& state, const QByteArray& json, QString* why)
                         .arg(safe_caption(t.bank_id, 40)));
     if (t.question_count <= 0)
         return fail(QStringLiteral("it has no question"));
+    // Start-up rounds the count down to a multiple of 4: fewer leave nothing.
+    if (t.question_count < 4)
+        return fail(QStringLiteral("it has only %1 question(s), and a bank needs at least 4 (Quiz A to D are "
+                                   "quarters of it)")
+                        .arg(t.question_count));
+    for (const QString& p : problems)
+        if (p.startsWith(QLatin1String("header questions: more than")) ||
+            p.startsWith(QLatin1String("header categories: more than")))
+            return fail(QStringLiteral("it holds ") + p.section(QLatin1String(": "), 1).section(QLatin1Char(';'), 0, 0) +
+                        QStringLiteral(", more than a bank holds"));
 
     t.bank_key = t.bank_id;
     t.title = safe_caption(t.title);

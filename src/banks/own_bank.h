@@ -33,7 +33,8 @@ OwnBankDocument read_own_bank(const QString& path);
 
 // Loads an own bank's document into the records and makes it harmless:
 // texts sanitised, no pictures, exhibits, clips or simulators. False, with
-// the reason, for a document that does not load, has no question, or whose
+// the reason, for a document that does not load, has fewer than 4 questions
+// (or more than a bank holds), or whose
 // identifier is not a student's one (1 to 20 letters, digits, '-', '_',
 // not a built-in one: it names files and settings).
 bool load_own_bank(AppState& state, const QByteArray& json, QString* why);

@@ -4,6 +4,8 @@
 #include "banks/bank_loader.h"
 #include "banks/own_bank.h"
 #include "core/app_state.h"
+#include "session/answer_page.h"
+#include "session/question_page.h"
 #include "shell/startup_logic.h"
 
 #include <QDir>
@@ -127,6 +129,31 @@ private slots:
         QCOMPARE(state->question(2).diagrams[1], QString());  // no simulator
     }
 
+    // On the pages themselves the hostile markup is text: nothing runs,
+    // loads or links.
+    void hostile_markup_shows_as_text_on_the_pages()
+    {
+        auto state = std::make_unique<AppState>();
+        QVERIFY(load_own_bank_choice(*state, {BankChoiceKind::File, {}, start_ + "/bank.json"}, nullptr));
+        complete_bank_records(*state);
+        state->current_question = 1;
+        state->shown_question = state->question(1);
+        state->given_answers.assign(kMaxQuestions + 1, QString());
+        const QString question = build_question_page(*state, state->shown_question);
+        const QString answer = build_answer_page(*state, build_answer_content(*state));
+        for (const QString& page : {question, answer}) {
+            QVERIFY(page.contains("&lt;script>x()&lt;/script>"));
+            QVERIFY(page.contains("&lt;img src=http://evil.example/a.png>"));
+            QVERIFY(!page.contains("<script>x()"));
+            QVERIFY(!page.contains("<img src=http://evil"));
+            QVERIFY(!page.contains("<a href='javascript:"));
+            QVERIFY(!page.contains("<iframe"));
+            QVERIFY(!page.contains("onerror=alert(1)>"));  // the title: no tag left to hold it
+        }
+        QVERIFY(answer.contains("&lt;iframe src='file:///etc/passwd'>"));
+        QVERIFY(!answer.contains("'onmouseover='"));
+    }
+
     void a_reload_keeps_the_run_values()
     {
         auto state = std::make_unique<AppState>();
@@ -160,6 +187,10 @@ private slots:
         QTest::newRow("no question") << "empty.json"
                                      << QByteArray(R"({"bank_id": "e", "title": "T", "release": "1", "categories": ["A"], "questions": []})")
                                      << "it has no question";
+        QTest::newRow("three questions") << "three.gift" << gift_questions(3)
+                                         << "it has only 3 question(s), and a bank needs at least 4";
+        QTest::newRow("1001 questions") << "many.gift" << gift_questions(1001)
+                                        << "it holds 1001 questions and a bank at most 1000";
         QTest::newRow("not JSON") << "broken.json" << QByteArray("{\"bank_id\": ") << "not a bank document (document: not valid JSON";
         QTest::newRow("binary") << "picture.gift" << QByteArray("GIF89a\0\0", 8)
                                 << "a binary file (a NUL byte at offset 6), not a question file";
