@@ -101,7 +101,9 @@ Tag read_tag(const QString& s, qsizetype at)
     QChar quote;
     for (; j < n; ++j) {
         const QChar c = s[j];
-        if (!quote.isNull()) {
+        if (c == '<') {
+            break;  // a new tag starts first, even inside quotes: this one is text (and no scan runs past the next '<')
+        } else if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
         } else if (c == '"' || c == '\'') {
@@ -111,8 +113,6 @@ Tag read_tag(const QString& s, qsizetype at)
             tag.attributes = s.mid(name_end, j - name_end);
             tag.end = j + 1;
             return tag;
-        } else if (c == '<') {
-            break;  // a new tag starts first: this one is text
         }
     }
     return {};

@@ -276,6 +276,7 @@ private slots:
                                                       << "a &amp; b &lt; c &amp; d &#39; &amp;#0; &amp;#x110000;";
         QTest::newRow("quote inside an attribute") << "<b title=\"a>b\">x</b>" << "<b>x</b>";
         QTest::newRow("unfinished tag") << "a <b c" << "a &lt;b c";
+        QTest::newRow("a tag inside quotes") << "<b title=\"<i>\">x" << "&lt;b title=\"<i>\">x</i>";
         QTest::newRow("control characters") << QString("a\x01" "b\x7f") + QChar(0) + "c\td" << "abc\td";
         QTest::newRow("built-in text kept") << "Edit > Preferences > Units & Rulers" << "Edit > Preferences > Units &amp; Rulers";
     }

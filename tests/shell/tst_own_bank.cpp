@@ -143,13 +143,13 @@ private slots:
         const QString answer = build_answer_page(*state, build_answer_content(*state));
         for (const QString& page : {question, answer}) {
             QVERIFY(page.contains("&lt;script>x()&lt;/script>"));
-            QVERIFY(page.contains("&lt;img src=http://evil.example/a.png>"));
             QVERIFY(!page.contains("<script>x()"));
             QVERIFY(!page.contains("<img src=http://evil"));
             QVERIFY(!page.contains("<a href='javascript:"));
             QVERIFY(!page.contains("<iframe"));
             QVERIFY(!page.contains("onerror=alert(1)>"));  // the title: no tag left to hold it
         }
+        QVERIFY(answer.contains("&lt;img src=http://evil.example/a.png>"));
         QVERIFY(answer.contains("&lt;iframe src='file:///etc/passwd'>"));
         QVERIFY(!answer.contains("'onmouseover='"));
     }
