@@ -121,7 +121,8 @@ std::optional<QString> read_import_file(const QString& path, QByteArray* head, Q
     if (!decode_import_text(*head, why, f.atEnd()))
         return std::nullopt;
     f.close();
-    const PlainFileRead whole = read_plain_file(path, kImportMaxFileBytes);
+    // The file the student named, also through a link to it.
+    const PlainFileRead whole = read_plain_file(info.canonicalFilePath(), kImportMaxFileBytes);
     if (whole.status == ReadStatus::TooLarge) {
         *why = QStringLiteral("too large (%1 MB); an import reads at most %2 MB")
                    .arg(info.size() / (1024 * 1024))

@@ -34,7 +34,9 @@ bool is_bank_file_name(const QString& path)
 OwnBankDocument read_own_bank(const QString& path)
 {
     OwnBankDocument doc;
-    const PlainFileRead file = read_plain_file(path, kImportMaxFileBytes);
+    // The file named on the command line, also through a link to it.
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const PlainFileRead file = read_plain_file(target.isEmpty() ? path : target, kImportMaxFileBytes);
     switch (file.status) {
     case ReadStatus::Read: break;
     case ReadStatus::Missing: doc.error = QStringLiteral("no such file"); return doc;

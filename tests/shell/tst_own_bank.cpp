@@ -62,6 +62,7 @@ private slots:
         write(start_ + "/anna.gift", gift_questions(4));
         write(start_ + "/bank.json", hostile_bank());
         write(start_ + "/notes.md", "# not a bank\n");
+        QVERIFY(QFile::link(start_ + "/my quiz.gift", start_ + "/linked.gift"));
     }
 
     void command_line_names_a_bank_data()
@@ -77,6 +78,7 @@ private slots:
         QTest::newRow("relative path with a blank") << "my quiz.gift" << int(BankChoiceKind::File) << "" << "start here/my quiz.gift";
         QTest::newRow("letters a kept") << "anna.gift" << int(BankChoiceKind::File) << "" << "start here/anna.gift";
         QTest::newRow("absolute path") << "@/start here/bank.json" << int(BankChoiceKind::File) << "" << "start here/bank.json";
+        QTest::newRow("a link to a bank file") << "linked.gift" << int(BankChoiceKind::File) << "" << "start here/linked.gift";
         QTest::newRow("other extension") << "notes.md" << int(BankChoiceKind::None) << "" << "";
         QTest::newRow("missing file") << "gone.gift" << int(BankChoiceKind::None) << "" << "";
         QTest::newRow("empty") << "" << int(BankChoiceKind::None) << "" << "";
@@ -108,6 +110,14 @@ private slots:
         QCOMPARE(state->question(5).text, QString("Question 5 &lt;script>alert(5)&lt;/script>?"));
         QCOMPARE(state->question(5).answers[1], QString("yes 5"));
         QCOMPARE(state->category_info.names[1], QString("General"));
+    }
+
+    void a_link_to_a_file_of_questions_opens()
+    {
+        auto state = std::make_unique<AppState>();
+        QString message;
+        QVERIFY2(load_own_bank_choice(*state, {BankChoiceKind::File, {}, start_ + "/linked.gift"}, &message), qPrintable(message));
+        QCOMPARE(state->test_info.bank_id, QString("linked"));
     }
 
     void a_bank_document_is_made_harmless()
