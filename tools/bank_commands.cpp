@@ -43,7 +43,7 @@ int import_usage(const QString& why = {})
     if (!why.isEmpty())
         err() << "quoba-bank import: " << why << "\n";
     err() << "usage: quoba-bank import FILE --out BANK.json [--format gift|aiken|csv|moodle-xml] [--id ID]"
-             " [--title TEXT] [--from N]\n";
+             " [--title TEXT] [--from N] [--lint]\n";
     err().flush();
     return 2;
 }
@@ -141,6 +141,7 @@ std::optional<QString> read_import_file(const QString& path, QByteArray* head, Q
 int run_import_command(const QStringList& arguments)
 {
     QStringList args = arguments;
+    const bool lint = args.removeAll("--lint") > 0;
     QHash<QString, QString> opt;
     QString why;
     if (!take_options(args, {"--out", "--format", "--id", "--title", "--from"}, opt, &why))
@@ -224,13 +225,15 @@ int run_import_command(const QStringList& arguments)
     header.description = "Imported from " + safe_caption(QFileInfo(file).fileName());
     const QByteArray document = imported_bank_document(header, questions, result.categories);
 
-    // What the program will make of it: the lint of bank writers, with each
-    // question's line in the file.
+    // What the program will make of it; with --lint also the checks of bank
+    // writers (near-duplicates and more: they take far longer than the
+    // import), each with its question's line in the file.
     auto state = std::make_unique<AppState>();
     QStringList problems;
     if (!load_bank_document(*state, document, &problems))
         return fail(file, "the bank document could not be made");
-    problems += bank_lint(*state, QString());
+    if (lint)
+        problems += bank_lint(*state, QString());
     static const QRegularExpression numbered(QStringLiteral("^question (\\d+): "));
     for (const QString& p : problems) {
         const QRegularExpressionMatch m = numbered.match(p);

@@ -77,6 +77,17 @@ private slots:
         QVERIFY(read(bank).contains("\"title\": \"Europe bquiz/b\""));
     }
 
+    void lint_warnings_name_the_question_lines()
+    {
+        QTemporaryDir dir;
+        write(dir.filePath("in.gift"), "Q1 about the red car? {=yes ~no}\n\nQ2? {=a ~b}\n\n\nQ3? {=c ~d}\n\n"
+                                       "Q1 about the red car! {=yes ~no}\n");
+        const Run r = run({"import", dir.filePath("in.gift"), "--out", dir.filePath("b.json"), "--lint"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, dir.filePath("in.gift") + ":8: warning: question 4: near-duplicate of question 1 (similarity 1.00)\n");
+        QCOMPARE(run({"import", dir.filePath("in.gift"), "--out", dir.filePath("b.json")}).err, QString());
+    }
+
     void every_format_imports_by_its_guessed_format_data()
     {
         QTest::addColumn<QString>("file");
