@@ -12,7 +12,8 @@ shift || true
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 jobs=${JOBS:-$(nproc)}
 targets=("$@")
-((${#targets[@]})) || targets=(fuzz_ini_reader fuzz_bank_loader fuzz_results_reader fuzz_history_reader)
+((${#targets[@]})) || targets=(fuzz_ini_reader fuzz_bank_loader fuzz_results_reader fuzz_history_reader
+  fuzz_import_gift fuzz_import_aiken fuzz_import_csv fuzz_import_moodlexml)
 
 tools/install-deps.sh
 if ! command -v clang++ >/dev/null || ! dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep -q "ok installed"; then

@@ -3,7 +3,11 @@
 //   quoba-bank lint  ID|FILE.json [--data DIR]
 // lint takes the echoes a review kept from the compiled allow-list, or for a
 // document from the fair_echoes.json beside it.
+//   quoba-bank import FILE --out BANK.json [--format F] [--id ID] [--title TEXT] [--from N]
+//   quoba-bank export ID|BANK.json --format gift|aiken|csv --out FILE
+//   quoba-bank install FILE [--id ID] [--title TEXT] / uninstall ID
 
+#include "tools/bank_commands.h"
 #include "banks/bank_check.h"
 #include "banks/bank_loader.h"
 #include "core/app_state.h"
@@ -22,6 +26,7 @@ namespace {
 int usage(QTextStream& err)
 {
     err << "usage: quoba-bank stats|lint BANK_ID|FILE.json [--data DIR]\n"
+        << "       quoba-bank import|export|install|uninstall ... (the command alone tells how)\n"
         << "banks: " << quoba::catalogue_bank_ids().join(", ") << "\n";
     return 2;
 }
@@ -35,6 +40,14 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
+    if (!args.isEmpty() && args[0] == "import")
+        return run_import_command(args.mid(1));
+    if (!args.isEmpty() && args[0] == "export")
+        return run_export_command(args.mid(1));
+    if (!args.isEmpty() && args[0] == "install")
+        return run_install_command(args.mid(1));
+    if (!args.isEmpty() && args[0] == "uninstall")
+        return run_uninstall_command(args.mid(1));
 
     QString data_folder = QDir(QCoreApplication::applicationDirPath()).filePath("adobe");
     const int data_at = args.indexOf("--data");

@@ -1,6 +1,8 @@
 #include "shell/startup_logic.h"
 
 #include "banks/bank_loader.h"
+#include "banks/import_bank.h"
+#include "banks/own_bank.h"
 #include "core/app_state.h"
 #include "core/error_log.h"
 
@@ -45,6 +47,57 @@ bool choose_bank_from(AppState& state, const QString& command_line, const BankSo
     else
         load_bank(state, id, nullptr, source);
     return true;
+}
+
+BankChoice classify_bank_command_line(const QString& command_line, const QString& own_folder,
+                                      const QString& start_folder)
+{
+    BankChoice choice;
+    const QString id = bank_argument(command_line);
+    if (catalogue_bank_ids().contains(id)) {
+        choice.kind = BankChoiceKind::BuiltIn;
+        choice.id = id;
+        return choice;
+    }
+    const QString line = command_line.trimmed();
+    if (!own_folder.isEmpty() && is_valid_bank_id(line)) {
+        const QString path = installed_bank_path(own_folder, line);
+        if (QFileInfo::exists(path)) {
+            choice.kind = BankChoiceKind::Installed;
+            choice.id = line;
+            choice.path = path;
+            return choice;
+        }
+    }
+    if (!line.isEmpty() && is_bank_file_name(line)) {
+        const QString path = QDir(start_folder).absoluteFilePath(line);
+        if (QFileInfo::exists(path)) {
+            choice.kind = BankChoiceKind::File;
+            choice.path = path;
+        }
+    }
+    return choice;
+}
+
+bool load_own_bank_choice(AppState& state, const BankChoice& choice, QString* message)
+{
+    state.data_file_name = QStringLiteral("adobe.dat");
+    state.app_info.data_folder = state.app_info.app_folder + QStringLiteral("adobe/");
+    const QString shown = choice.kind == BankChoiceKind::Installed ? QStringLiteral("The bank \"%1\"").arg(choice.id)
+                                                                    : QStringLiteral("The bank file \"%1\"").arg(choice.path);
+    QString why;
+    if (choice.kind != BankChoiceKind::Installed && choice.kind != BankChoiceKind::File) {
+        why = QStringLiteral("it is not a bank of yours");
+    } else {
+        const OwnBankDocument doc = read_own_bank(choice.path);
+        if (doc.ok() && load_own_bank(state, doc.json, &why))
+            return true;
+        if (!doc.ok())
+            why = doc.error;
+    }
+    if (message)
+        *message = shown + QStringLiteral(" cannot be opened: ") + why + QLatin1Char('.');
+    return false;
 }
 
 void set_program_folder(AppState& state, const QString& program_folder)

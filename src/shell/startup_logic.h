@@ -31,6 +31,26 @@ bool is_screensaver_command_line(const QString& command_line);
 bool choose_bank_from(AppState& state, const QString& command_line,
                       const BankSource& source = compiled_bank, BankPrefetch* prefetched = nullptr);
 
+// What a command line names: a built-in bank (chosen as choose_bank_from
+// does), the identifier of a bank installed in `own_folder`, or a bank file
+// (the whole line is its path, blanks included; a relative path is taken
+// from `start_folder`, the folder the program was started in). None keeps
+// the shortcut message.
+enum class BankChoiceKind { BuiltIn, Installed, File, None };
+struct BankChoice {
+    BankChoiceKind kind = BankChoiceKind::None;
+    QString id;    // BuiltIn, Installed
+    QString path;  // Installed, File: the document or file to read
+};
+BankChoice classify_bank_command_line(const QString& command_line, const QString& own_folder,
+                                      const QString& start_folder);
+
+// Sets data_file_name and data_folder as choose_bank_from does, then loads
+// an Installed or File bank (a file of questions is imported on the fly).
+// False with the message to show, naming the file and the reason; the
+// records are then untouched and nothing is written.
+bool load_own_bank_choice(AppState& state, const BankChoice& choice, QString* message);
+
 // app_folder from the program's folder, always ending in '/'.
 // family_name and comment_address from data_file_name.
 void set_program_folder(AppState& state, const QString& program_folder);
