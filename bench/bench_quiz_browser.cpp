@@ -17,6 +17,7 @@
 #include "platform/web_browser_view.h"
 #include "session/answer_window.h"
 #include "session/diagram_window.h"
+#include "session/page_warm_up.h"
 #include "session/question_window.h"
 #include "setup/setup_window.h"
 #include "shell/shell_app.h"
@@ -203,7 +204,7 @@ void print_table(const std::vector<Row>& rows)
 // The program on InDesign, its question window in the real view, the
 // dialogs and settings faked so no window waits for a person.
 struct Program {
-    explicit Program(bool answers = false)
+    explicit Program(bool answers = false, bool warm_in_setup = false)
     {
         const QString p = QStringLiteral("radorevid/stuff/");
         auto& v = fakes.settings.values;
@@ -227,6 +228,8 @@ struct Program {
         };
         shell = std::make_unique<Shell>(*state, fakes.services);
         install_session_windows(*shell);
+        if (warm_in_setup)
+            install_page_warm_up(*shell);
         install_quiz_setup(*shell);
         shell->start();
     }
@@ -263,6 +266,65 @@ int fail(const char* what)
 {
     std::fprintf(stderr, "bench_quiz_browser: %s\n", what);
     return 1;
+}
+
+void settle(int ms);
+
+// The first Start Quiz of a process after the setup window has been open
+// 2 s, the engine warming meanwhile; and the longest the event loop was
+// held in those 2 s, which is how long a key typed then waits at most.
+int warmed_start_main(int argc, char** argv)
+{
+    prepare_web_engine();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("quoba");
+    Program program(false, true);
+    program.shell->windows.start->start_quiz_click_sub();
+    auto* setup = qobject_cast<SetupWindow*>(program.shell->windows.quiz_setup.data());
+    if (!setup)
+        return fail("the setup window did not show");
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 worst = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        worst = std::max(worst, now - last);
+        last = now;
+    });
+    tick.start();
+    settle(2000);
+    tick.stop();
+    QElapsedTimer t;
+    t.start();
+    setup->findChild<QPushButton*>("Command1")->click();
+    const double start = ms(t);
+    QuestionWindow* w = program.window();
+    if (!w || w->windowTitle() != QLatin1String(kFirstTitle) || !program.last_view || program.last_view->busy())
+        return fail("the first question did not show");
+    std::printf("%.3f %.3f\n", start, double(worst));
+    return 0;
+}
+
+// Medians over fresh processes of warmed_start_main's two figures.
+std::pair<double, double> warmed_start(int runs)
+{
+    std::vector<double> starts, stalls;
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {"--warmed-start"});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0)
+            return {-1, -1};
+        const QStringList v = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(' ');
+        if (v.size() != 2)
+            return {-1, -1};
+        starts.push_back(v[0].toDouble());
+        stalls.push_back(v[1].toDouble());
+    }
+    return {median(starts), median(stalls)};
 }
 
 
@@ -319,7 +381,6 @@ double tree_pss_mb(qint64 pid, qint64 skip = -1)
 
 double own_pss_mb(qint64 skip = -1) { return tree_pss_mb(QCoreApplication::applicationPid(), skip); }
 
-void settle(int ms);
 
 // The least of three looks half a second apart: collections and helpers
 // that come and go only ever add to a figure.
@@ -543,6 +604,8 @@ int main(int argc, char** argv)
         return memory_floor_main(argc, argv);
     if (argc == 2 && qstrcmp(argv[1], "--memory") == 0)
         return memory_main(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--warmed-start") == 0)
+        return warmed_start_main(argc, argv);
 
     prepare_web_engine();  // as the program starts
     QApplication app(argc, argv);
@@ -618,6 +681,11 @@ int main(int argc, char** argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    constexpr int kWarmedStarts = 3;
+    const auto [warmed, stall] = warmed_start(kWarmedStarts);
+    if (warmed < 0)
+        return fail("a quiz after the warm-up did not show its first question");
+
     std::printf("InDesign, Quiz A: %d questions, %d Next steps, %d warm starts; view %dx%d\n", length,
                 int(next.size()), kWarmStarts, view_size.width(), view_size.height());
     rows.push_back({"Next -> next page complete, median", median(next), median(next_floor)});
@@ -628,6 +696,13 @@ int main(int argc, char** argv)
     rows.push_back({"Start Quiz -> first page complete, right after the long quiz", warm.front(), warm_floor.front()});
     rows.push_back({QString("Start Quiz -> first page complete, warm (median of %1)").arg(kWarmStarts),
                     median(warm), median(warm_floor)});
+    // Against the targets, not a floor.
+    rows.push_back({QString("Start Quiz -> first page complete, first quiz after 2 s in setup (median of %1)")
+                        .arg(kWarmedStarts),
+                    warmed, 100.0});
+    rows.push_back({QString("setup window: longest event-loop hold while the engine starts (median of %1)")
+                        .arg(kWarmedStarts),
+                    stall, 50.0});
     print_table(rows);
     std::printf("\nWhere the time goes (in the real view: its load until document_complete):\n");
     std::printf("  Next, median: the page's own load %.1f ms; read-back, grading, page build and the rest %.1f ms\n",

@@ -6,6 +6,7 @@
 #include "session/question_window.h"
 #include "shell/shell_app.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <memory>
@@ -17,8 +18,9 @@ namespace {
 // page engine that cannot start leaves the first quiz to start it.
 constexpr int kPollMs = 50;
 constexpr qint64 kLoadLimitMs = 20000;
-// From the setup window's showing: it maps and paints first.
-constexpr int kStartDelayMs = 300;
+// Input-free time before the engine starts: the window has mapped and
+// painted, and the student is reading, not typing.
+constexpr int kStartDelayMs = 500;
 }  // namespace
 
 PageWarmUp::PageWarmUp(Services& services, const QString& blank_page, QObject* owner, int delay_ms)
@@ -26,7 +28,26 @@ PageWarmUp::PageWarmUp(Services& services, const QString& blank_page, QObject* o
 {
     step_.setSingleShot(true);
     connect(&step_, &QTimer::timeout, this, &PageWarmUp::make_view);
+    delay_ms_ = delay_ms;
     step_.start(delay_ms);
+    qApp->installEventFilter(this);
+}
+
+bool PageWarmUp::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+        if (!holder_ && !finished_)
+            step_.start(delay_ms_);  // the student is busy: later
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 PageWarmUp::~PageWarmUp() { finish(); }
@@ -45,6 +66,7 @@ void PageWarmUp::make_view()
         finish();  // the first quiz starts the engine the old way
         return;
     }
+    qApp->removeEventFilter(this);
     disconnect(&step_, nullptr, this, nullptr);
     connect(&step_, &QTimer::timeout, this, &PageWarmUp::watch_load);
     step_.start(kPollMs);
@@ -66,6 +88,7 @@ void PageWarmUp::finish()
         return;
     finished_ = true;
     step_.stop();
+    qApp->removeEventFilter(this);
     // Closing the only view keeps its engine, showing the blank page, for
     // the next view made.
     delete holder_;

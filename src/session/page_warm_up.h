@@ -19,8 +19,10 @@ class Shell;
 class PageWarmUp : public QObject {
     Q_OBJECT
 public:
-    // Begins `delay_ms` after the event loop is free; lives no longer than
-    // `owner` (the setup window): leaving setup any other way stops it.
+    // Begins once the student has left the keyboard and mouse alone for
+    // `delay_ms`: the engine's start holds the event loop a moment, which a
+    // key typed then would feel. Lives no longer than `owner` (the setup
+    // window): leaving setup any other way stops it.
     PageWarmUp(Services& services, const QString& blank_page, QObject* owner, int delay_ms);
     ~PageWarmUp() override;
 
@@ -28,6 +30,9 @@ public:
     void finish();
     bool started() const { return holder_ != nullptr; }
     bool finished() const { return finished_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void make_view();
@@ -38,6 +43,7 @@ private:
     QWidget* holder_ = nullptr;  // never shown; owns the view
     QPointer<BrowserView> view_;
     QTimer step_;
+    int delay_ms_ = 0;
     qint64 waited_ms_ = 0;
     bool finished_ = false;
 };

@@ -53,7 +53,7 @@ struct Run {
 };
 
 // Long enough for the warm-up's start and a few of its looks at the load.
-constexpr int kSettleMs = 800;
+constexpr int kSettleMs = 2500;
 
 }  // namespace
 
@@ -74,6 +74,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(view.isNull(), kSettleMs);
         QTest::qWait(kSettleMs);
         QCOMPARE(run.fakes.views.size(), 1);
+    }
+
+    void a_student_typing_puts_it_off()
+    {
+        Run run;
+        run.open_setup();
+        QWidget* name = run.shell->windows.quiz_setup->findChild<QWidget*>("txtstudentname");
+        QVERIFY(name);
+        for (int i = 0; i < 8; ++i) {  // 2 s of typing, never half a second apart
+            QTest::keyClick(name, Qt::Key_A);
+            QTest::qWait(250);
+        }
+        QVERIFY(run.fakes.views.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(run.fakes.views.size(), 1, kSettleMs);
     }
 
     void a_quiz_start_hands_a_loading_view_over_before_its_own_is_made()
