@@ -677,6 +677,11 @@ void QuestionWindow::go_back()
 
 // ---- flags and the review list ------------------------------------------------
 
+bool QuestionWindow::summary_before_grading() const
+{
+    return state_.review_before_grading == 1;
+}
+
 void QuestionWindow::set_status(const QString& text)
 {
     status_text_ = text;

@@ -175,7 +175,7 @@ private:
     bool confirm_grading(bool on_next);
     // Shows `position` without reading the page first.
     void jump_to(int position);
-    bool summary_before_grading() const { return state_.review_before_grading == 1; }
+    bool summary_before_grading() const;
     void set_status(const QString& text);
     void show_flag_marks();
     bool tick_must_wait() const;
