@@ -41,13 +41,17 @@ def test(d):
     assert not reader.checked(SETUP, "check box", "Review before grading")
     d.key("alt+g")
     wait_for(lambda: reader.checked(SETUP, "check box", "Review before grading"), "the review option checked")
+    # No answer window for the questions left unanswered.
+    d.key("alt+w")
+    wait_for(lambda: not reader.checked(SETUP, "check box", "Wrong"), "the answer when wrong off")
     reader.press(SETUP, "page tab", "General")
     d.key("alt+q", "ctrl+a", "5")
     d.key("alt+s")
 
     # Position 1 flagged from the page, then on to 3.
     window, title = question_window(d, 1)
-    wait_for(lambda: reader.described(title, "Question ID"), "the QID")
+    wait_for(lambda: [n for r, n in reader.texts(title) if r in ("radio button", "check box") and n.startswith("A. ")],
+             "the answers in the page", timeout=30)
     d.key("alt+g")
     wait_for(lambda: reader.checked(title, "check box", "Flag for review"), "the flag set")
     d.key("alt+n")
@@ -81,10 +85,13 @@ def test(d):
     d.focus(window)
     wait_for(lambda: ("radio button", "Show Flagged Questions") in reader.texts(RESULTS), "the Flagged filter")
     reader.press(RESULTS, "radio button", "Show Flagged Questions")
-    lines = wait_for(lambda: [n for r, n in reader.texts(RESULTS) if r == "list item" and re.match(r"^ \d+\.\) \[", n)]
-                     if reader.checked(RESULTS, "radio button", "Show Flagged Questions") else None,
-                     "the flagged lines")
-    assert len(lines) == 1 and lines[0].startswith(" 1.) ["), lines
+    def listed():
+        return [n for r, n in reader.texts(RESULTS) if r == "list item" and re.match(r"^ \d+\.\) \[", n)]
+    # The list is refilled at once; a screen reader may see the old lines go a moment later.
+    try:
+        wait_for(lambda: len(listed()) == 1 and listed()[0].startswith(" 1.) ["), "the flagged line only")
+    except AssertionError:
+        raise AssertionError("the Flagged filter lists %s" % listed())
     assert d.program.poll() is None
 
 
