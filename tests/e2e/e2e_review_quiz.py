@@ -15,6 +15,7 @@ from desktop import ScreenReader, run, wait_for  # noqa: E402
 
 SETUP = "Start the QUIZ"
 REVIEW = "Review Answers"
+QUESTION_LINE = re.compile(r"^ \d+\.\) \[")
 RESULTS = "Practice Test Results for: Discontinued - Adobe InDesign 1.5 Test #1"
 
 
@@ -65,6 +66,7 @@ def test(d):
     names = wait_for(lambda: [n for r, n in reader.texts(REVIEW) if n.startswith("Question ")] or None, "the rows")
     assert "Question 1, not answered, flagged" in names, names
     assert "Question 3, not answered, current" in names, names
+    assert "Question 2, not answered" in names, names
     assert "Question 5, not answered" in names, names
     d.key("Up", "Up", "Return")
     d.wait_gone("^" + REVIEW + "$")
@@ -84,14 +86,23 @@ def test(d):
     # The Flagged filter lists the flagged question only.
     d.focus(window)
     wait_for(lambda: ("radio button", "Show Flagged Questions") in reader.texts(RESULTS), "the Flagged filter")
-    reader.press(RESULTS, "radio button", "Show Flagged Questions")
-    def listed():
-        return [n for r, n in reader.texts(RESULTS) if r == "list item" and re.match(r"^ \d+\.\) \[", n)]
-    # The list is refilled at once; a screen reader may see the old lines go a moment later.
-    try:
-        wait_for(lambda: len(listed()) == 1 and listed()[0].startswith(" 1.) ["), "the flagged line only")
-    except AssertionError:
-        raise AssertionError("the Flagged filter lists %s" % listed())
+    d.key("alt+f")
+    wait_for(lambda: reader.checked(RESULTS, "radio button", "Show Flagged Questions"), "the Flagged filter chosen")
+    # Read as a screen reader's user reads the list: its first and last lines
+    # are the one flagged question.
+    d.focus(window)
+    for attempt in range(16):
+        d.key("Tab")
+        focused = wait_for(lambda: reader.focused(RESULTS), "a focused control")
+        if any(name == "Questions of this quiz" or (role == "list item" and QUESTION_LINE.match(name))
+               for role, name in focused):
+            break
+    else:
+        raise AssertionError("the question list never took the focus")
+    for key in ("Home", "End"):
+        d.key(key)
+        lines = wait_for(lambda: [n for r, n in reader.focused(RESULTS) if r == "list item"], "the focused line")
+        assert lines[0].startswith(" 1.) ["), (key, lines)
     assert d.program.poll() is None
 
 
