@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(q.state->question(8).answer_state, 3);
         // Position 2 is shown with its stored choice.
         QVERIFY(q.view()->page.contains("checked"));
-        q.on_review = [](ReviewWindow& dialog) { dialog.reject(); };  // Escape
+        q.on_review = [](ReviewWindow& dialog) { QTest::keyClick(dialog.table(), Qt::Key_Escape); };
         q.window()->review_click();
         QCOMPARE(q.state->quiz_position, 2);
     }
