@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -140,5 +141,6 @@ int main(int argc, char** argv)
     std::printf("         jump <= 1.2x Next: %s (%.2fx)\n", ratio <= 1.2 ? "met" : "NOT met", ratio);
     w->run_review_modal = nullptr;
     shell.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

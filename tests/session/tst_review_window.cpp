@@ -233,8 +233,15 @@ private slots:
         QCOMPARE(q.state->question(8).answer_state, 3);
         // Position 2 is shown with its stored choice.
         QVERIFY(q.view()->page.contains("checked"));
-        q.on_review = [](ReviewWindow& dialog) { QTest::keyClick(dialog.table(), Qt::Key_Escape); };
+        bool escaped = false;
+        q.on_review = [&](ReviewWindow& dialog) {
+            dialog.show();
+            dialog.table()->setCurrentCell(5, 0);
+            QTest::keyClick(dialog.table(), Qt::Key_Escape);
+            escaped = !dialog.isVisible();
+        };
         q.window()->review_click();
+        QVERIFY(escaped);
         QCOMPARE(q.state->quiz_position, 2);
     }
 
