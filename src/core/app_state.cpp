@@ -8,7 +8,8 @@ AppState::AppState()
     : questions(kMaxQuestions + 1),
       quiz_order(kMaxQuestions + 1, 0),
       missed_flags(kMaxQuestions + 1),
-      given_answers(kMaxQuestions + 1)
+      given_answers(kMaxQuestions + 1),
+      review_flags(kMaxQuestions + 1, 0)
 {
 }
 

@@ -59,6 +59,7 @@ struct AppState {
     int16 back_button_enabled = 0;
     int16 live_scoring = 0;
     int16 timed_quiz = 0;
+    int16 review_before_grading = 0;       // the summary shows before a quiz is graded
     int16 time_limit_minutes = 0;
     QDateTime quiz_start_time;
     QString student_name;
@@ -79,6 +80,9 @@ struct AppState {
     int16 document_ready = 0;
     int16 mail_method = 0;
     int16 screensaver_mode = 0;
+    // Marks for review, per quiz position (indices 1..1000); they last for
+    // the running quiz and are never graded or written.
+    std::vector<int16> review_flags;
 
     // The question at index i (1..1000); error 9 outside that range.
     QuestionInfo& question(int i);

@@ -21,6 +21,7 @@ inline constexpr const char* kBackButton = "backb";
 inline constexpr const char* kShowAnswerCount = "show#answers";
 inline constexpr const char* kRadio = "radio";
 inline constexpr const char* kEmbedPlayer = "EmbedWM";
+inline constexpr const char* kReviewBeforeGrading = "Review before grading";
 inline constexpr const char* kSavedFont = "savedfont";
 inline constexpr const char* kSavedFontName = "savedfontname";
 inline constexpr const char* kPutAnswer = "putanswer";

@@ -84,7 +84,8 @@ QuestionList question_list(const AppState& state, ListFilter filter)
         if (index == 0)
             continue;
         const QuestionInfo& q = state.question(index);
-        if (wanted == 0 || wanted == q.answer_state) {
+        const bool flagged = i < static_cast<int>(state.review_flags.size()) && state.review_flags[static_cast<size_t>(i)] != 0;
+        if (filter == ListFilter::Flagged ? flagged : wanted == 0 || wanted == q.answer_state) {
             list.lines << signed_number_text(i) + QStringLiteral(".) [") + plain_number_text(q.question_id)
                               + QStringLiteral("]  ") + q.text;
             list.positions.push_back(i);

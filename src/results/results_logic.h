@@ -44,8 +44,9 @@ std::vector<CategoryResult> category_results(const CategoryInfo& categories);
 // The results list line: text, a blank, the name.
 QString category_line(const CategoryResult& result);
 
-// Filters of the question list, by their option buttons.
-enum class ListFilter { All = 0, Correct = 1, Missed = 2 };
+// Filters of the question list, by their option buttons. Flagged lets
+// through the positions marked for review in the quiz just graded.
+enum class ListFilter { All = 0, Correct = 1, Missed = 2, Flagged = 3 };
 
 struct QuestionList {
     QStringList lines;

@@ -174,11 +174,12 @@ void ResultsWindow::build_score_tab(QWidget* tab)
     connect(cmd_retake_, &QPushButton::clicked, this, &ResultsWindow::retake_click);
     connect(command1_, &QPushButton::clicked, this, &ResultsWindow::quit_click);
 
-    const char* filters[] = {"Show &Missed Questions", "Show &All Questions", "Show &Correct Questions"};
-    for (int i = 0; i < 3; ++i) {
+    const char* filters[] = {"Show &Missed Questions", "Show &All Questions", "Show &Correct Questions",
+                             "Show &Flagged Questions"};
+    for (int i = 0; i < 4; ++i) {
         auto* r = new QRadioButton(filters[i], picture);
         r->setObjectName(QStringLiteral("whichq_%1").arg(i));
-        r->setGeometry(twips_rect(150 + i * 3500, 2990, 3300, 300));
+        r->setGeometry(twips_rect(150 + i * 2640, 2990, 2580, 300));
         whichq_[static_cast<size_t>(i)] = r;
         connect(r, &QRadioButton::clicked, this, [this, i] { whichq_click(i); });
     }
@@ -274,6 +275,8 @@ void ResultsWindow::calc_list()
         filter = ListFilter::All;
     else if (whichq_[2]->isChecked())
         filter = ListFilter::Correct;
+    else if (whichq_[3]->isChecked())
+        filter = ListFilter::Flagged;
     list1_->clear();
     list_positions_.clear();
     missed_total_ = 0;
@@ -348,7 +351,7 @@ void ResultsWindow::view_history_click()
 
 void ResultsWindow::whichq_click(int index)
 {
-    if (index >= 0 && index < 3)
+    if (index >= 0 && index < 4)
         whichq_[static_cast<size_t>(index)]->setChecked(true);
     calc_list();
 }

@@ -17,6 +17,8 @@
 #include "session/diagram_window.h"
 #include "session/exhibit_window.h"
 #include "session/question_page.h"
+#include "session/review_list.h"
+#include "session/review_window.h"
 #include "session/simulators.h"
 #include "shell/shell_app.h"
 #include "ui/fonts.h"
@@ -24,6 +26,7 @@
 #include "ui/window_keys.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -33,6 +36,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QUrl>
 
@@ -250,6 +254,11 @@ void QuestionWindow::build_controls()
     score_->setAccessibleDescription("Score, right of answered");
     qid_->setAccessibleDescription("Question ID");
     lbltime_->setAccessibleDescription("Time left");
+    lblflag_ = label(frame1_, "lblflag", "FLAGGED", twips_rect(0, 5480, kPanelWidth, 255));
+    lblflag_->setFont(small_bold);
+    lblflag_->setStyleSheet("color: rgb(192,0,0)");
+    lblflag_->setAccessibleDescription("Flagged for review");
+    lblflag_->hide();
 
     frame2_ = new QFrame(body_);
     frame2_->setObjectName("Frame2");
@@ -261,8 +270,15 @@ void QuestionWindow::build_controls()
     bar_font.setPointSizeF(8.25);
     frame2_->setFont(bar_font);
 
-    whatdoin_ = label(frame2_, "whatdoin", "", twips_rect(0, 30, kBarWidth, 255));
+    // The status line leaves the right end of its row to the review flag.
+    whatdoin_ = label(frame2_, "whatdoin", "", twips_rect(0, 30, 6840, 255));
     whatdoin_->setStyleSheet("color: white; background: transparent");
+    flag_ = new QCheckBox("Fla&g for review", frame2_);
+    flag_->setObjectName("chkFlag");
+    flag_->setGeometry(twips_rect(6960, 0, 3015, 330));
+    flag_->setStyleSheet("QCheckBox { color: white; background: transparent }");
+    flag_->setToolTip("Marks this question to come back to; File, Review Answers lists the marked ones.");
+    connect(flag_, &QCheckBox::toggled, this, &QuestionWindow::set_flag);
 
     auto button = [this](const char* name, const QString& caption, const QRect& r) {
         auto* b = new QPushButton(caption, frame2_);
@@ -326,6 +342,7 @@ void QuestionWindow::build_menus()
     QMenu* file = menu_bar_->addMenu("F&ile");
     file->setObjectName("menu_file");
     item(file, "menu_print", "&Print Question", &QuestionWindow::print_question);
+    item(file, "menu_review", "&Review Answers\u2026", &QuestionWindow::review_click);
     item(file, "menu_end", "&End and Grade This Quiz", &QuestionWindow::end_and_grade_click);
     item(file, "menu_exit", "E&xit Program", &QuestionWindow::exit_click);
 
@@ -444,7 +461,7 @@ void QuestionWindow::load()
     trap(kLoadLabel, [&] { state_.retake_quiz = 0; });
     trap(kLoadLabel, [&] {
         const TestInfo& t = state_.test_info;
-        whatdoin_->setText("Quoba Test Engine - Quiz " + quiz_letter() + "-   " + t.title + " v" + t.release);
+        set_status("Quoba Test Engine - Quiz " + quiz_letter() + "-   " + t.title + " v" + t.release);
     });
     trap(kLoadLabel, [&] { center_form(this); });
 }
@@ -509,6 +526,11 @@ void QuestionWindow::show_quest()
     trap(kShowLabel, [&] {
         qid_->setText(signed_number_text(state_.shown_question.question_id));
         question_number_->setText(signed_number_text(state_.quiz_position));
+    });
+    quietly([&] {
+        const QSignalBlocker quiet(flag_);
+        flag_->setChecked(is_flagged(state_, state_.quiz_position));
+        show_flag_marks();
     });
     trap(kShowLabel, [&] { show_buttons_for_question(); });
     // A redraw shows the same question: a result its program just left is
@@ -612,6 +634,8 @@ void QuestionWindow::next_click()
 {
     if (busy() || unloaded_)
         return;
+    if (summary_before_grading() && state_.quiz_position >= state_.quiz_length && !confirm_grading(true))
+        return;
     Raised stepping(stepping_);
     state_.app_info.next_pressed = -1;
     quietly([&] { view_->take_focus(); });
@@ -627,7 +651,7 @@ void QuestionWindow::grade_and_advance()
 {
     quietly([&] {
         const TestInfo& t = state_.test_info;
-        whatdoin_->setText("Quiz " + quiz_letter() + "      " + t.title + " v" + t.release);
+        set_status("Quiz " + quiz_letter() + "      " + t.title + " v" + t.release);
     });
     bool answer_wanted = false;
     quietly([&] { answer_wanted = check_answer(state_, services_.current_folder, read_ini_value); });
@@ -646,6 +670,123 @@ void QuestionWindow::go_back()
     quietly([&] { view_->take_focus(); });
     quietly([&] { read_back(false); });
     state_.quiz_position = static_cast<int16>(std::max(0, state_.quiz_position - 2));
+    quietly([&] { Shell::unload(shell_.windows.diagram); });
+    quietly([&] { Shell::unload(shell_.windows.exhibit); });
+    show_quest();
+}
+
+// ---- flags and the review list ------------------------------------------------
+
+bool QuestionWindow::summary_before_grading() const
+{
+    return state_.review_before_grading == 1;
+}
+
+void QuestionWindow::set_status(const QString& text)
+{
+    status_text_ = text;
+    show_flag_marks();
+}
+
+void QuestionWindow::show_flag_marks()
+{
+    const bool flagged = is_flagged(state_, state_.quiz_position);
+    whatdoin_->setText(flagged ? status_text_ + "   -   Flagged for review" : status_text_);
+    lblflag_->setVisible(flagged);
+}
+
+void QuestionWindow::set_flag(bool flagged)
+{
+    if (state_.quiz_position < 1 || state_.quiz_position > state_.quiz_length)
+        return;
+    set_flagged(state_, state_.quiz_position, flagged);
+    if (flag_->isChecked() != flagged) {
+        const QSignalBlocker quiet(flag_);
+        flag_->setChecked(flagged);
+    }
+    show_flag_marks();
+}
+
+int QuestionWindow::run_review(bool summary, bool& grade, bool& expired)
+{
+    grade = false;
+    expired = false;
+    expire_after_review_ = false;
+    ReviewWindow dialog(state_, summary, this);
+    review_ = &dialog;
+    if (run_review_modal)
+        run_review_modal(dialog);
+    else
+        dialog.exec();
+    review_ = nullptr;
+    if (expire_after_review_) {
+        expired = true;
+        return 0;
+    }
+    grade = dialog.outcome() == ReviewWindow::Outcome::Grade;
+    return dialog.outcome() == ReviewWindow::Outcome::Jump ? dialog.chosen_position() : 0;
+}
+
+void QuestionWindow::review_click()
+{
+    if (busy() || unloaded_ || state_.quiz_position < 1 || state_.quiz_position > state_.quiz_length)
+        return;
+    int target = 0;
+    bool grade = false;
+    bool expired = false;
+    {
+        Raised stepping(stepping_);
+        // The list counts what the page holds now.
+        quietly([&] { read_back(false); });
+        target = run_review(false, grade, expired);
+    }
+    if (expired)
+        expire_quiz();
+    else if (target > 0)
+        jump_to(target);
+}
+
+bool QuestionWindow::confirm_grading(bool on_next)
+{
+    int target = 0;
+    bool grade = false;
+    bool expired = false;
+    {
+        Raised stepping(stepping_);
+        quietly([&] { read_back(on_next); });
+        target = run_review(true, grade, expired);
+    }
+    if (expired) {
+        expire_quiz();
+        return false;
+    }
+    if (target > 0)
+        jump_to(target);
+    return grade;
+}
+
+void QuestionWindow::go_to_position(int position)
+{
+    if (busy() || unloaded_)
+        return;
+    {
+        Raised stepping(stepping_);
+        quietly([&] { read_back(false); });
+    }
+    jump_to(position);
+}
+
+void QuestionWindow::jump_to(int position)
+{
+    if (busy() || unloaded_ || position < 1 || position > state_.quiz_length)
+        return;
+    Raised stepping(stepping_);
+    quietly([&] { view_->take_focus(); });
+    quietly([&] {
+        if (ExhibitWindow* exhibit = exhibit_window(false))
+            exhibit->clear_text();
+    });
+    state_.quiz_position = static_cast<int16>(position - 1);
     quietly([&] { Shell::unload(shell_.windows.diagram); });
     quietly([&] { Shell::unload(shell_.windows.exhibit); });
     show_quest();
@@ -684,6 +825,8 @@ void QuestionWindow::end_the_test()
 void QuestionWindow::end_and_grade_click()
 {
     if (busy() || unloaded_)
+        return;
+    if (summary_before_grading() && !confirm_grading(false))
         return;
     state_.quiz_position = to_int16(state_.quiz_length + 1.0);
     end_the_test();
@@ -830,6 +973,15 @@ bool QuestionWindow::eventFilter(QObject* watched, QEvent* e)
             cmd_buttons_[1]->click();
             return true;
         }
+        if (key->key() == Qt::Key_G && flag_->isVisible() && flag_->isEnabled()) {
+            if (!busy())
+                flag_->click();
+            return true;
+        }
+        if (key->key() == Qt::Key_R) {
+            review_click();
+            return true;
+        }
         if (view_ && !view_->isAncestorOf(QApplication::focusWidget()))
             view_->take_focus();
         return false;
@@ -916,6 +1068,17 @@ void QuestionWindow::timer1_timer()
 {
     if (state_.timed_quiz != 1 || unloaded_)
         return;
+    if (review_) {
+        // The list never holds up the end of the time: it closes, and the
+        // expiry runs once it has.
+        qint64 elapsed = 0;
+        trap(kTimerLabel, [&] { elapsed = elapsed_quiz_seconds(state_.quiz_start_time, services_.clock->now()); });
+        if (qint64(state_.time_limit_minutes) * 60 - elapsed < 0) {
+            expire_after_review_ = true;
+            review_->reject();
+        }
+        return;
+    }
     if (tick_must_wait())
         return;
     const qint64 limit = state_.time_limit_minutes;

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QAction;
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QMenuBar;
@@ -29,6 +30,7 @@ class Clock;
 class ExhibitWindow;
 class Shell;
 class AnswerWindow;
+class ReviewWindow;
 
 // How feedback mail is sent: the "mailtype" setting, kept in mail_method.
 enum MailMethod : short { kMailOutlook = 0, kMailWeb = 1 };
@@ -86,6 +88,13 @@ public:
     // start window) and unloads this window.
     void end_the_test();
     void end_and_grade_click();
+    // "Review Answers": the list of every position; a chosen row is shown
+    // with its stored choices, nothing graded.
+    void review_click();
+    // Stores the page's choices as Back does and shows position `position`.
+    void go_to_position(int position);
+    // The review flag of the position on show.
+    void set_flag(bool flagged);
     void exit_click();
     void print_question();
     void show_answer();
@@ -136,6 +145,8 @@ public:
 
     // Runs the shown answer window until it closes; by default a modal loop.
     std::function<void(AnswerWindow&)> run_answer_modal;
+    // Runs the review list (or the summary) until it closes; by default a modal loop.
+    std::function<void(ReviewWindow&)> run_review_modal;
 
     void unload_event() override;
 
@@ -157,6 +168,16 @@ private:
     void set_menu_checks();
     void redraw_question();
     void expire_quiz();
+    // Shows the review list, or the summary before grading; the outcome and
+    // the position chosen. Closed when a timed quiz ran out meanwhile.
+    int run_review(bool summary, bool& grade, bool& expired);
+    // The summary before grading: true when the student chose to grade now.
+    bool confirm_grading(bool on_next);
+    // Shows `position` without reading the page first.
+    void jump_to(int position);
+    bool summary_before_grading() const;
+    void set_status(const QString& text);
+    void show_flag_marks();
     bool tick_must_wait() const;
     void arm_expiry_shot();
     MessageResult box(const QString& text, MessageButtons buttons = MessageButtons::Ok,
@@ -188,6 +209,9 @@ private:
     QPushButton* cluebutton_ = nullptr;
     QPushButton* cmdtutor_ = nullptr;
     QPushButton* cmd_buttons_[4] = {};
+    QCheckBox* flag_ = nullptr;
+    QLabel* lblflag_ = nullptr;
+    QString status_text_;
     QPushButton* exhibitbutton_[3] = {};
     QPushButton* diagrambutton_[3] = {};
 
@@ -195,6 +219,9 @@ private:
     // Fires at the moment the limit passes, when that comes before the next
     // tick, so expiry never waits a whole interval.
     QTimer* expiry_shot_ = nullptr;
+    // The review list while it is open: a timed quiz that runs out closes it.
+    QPointer<ReviewWindow> review_;
+    bool expire_after_review_ = false;
 
     QAction* menufont_[3] = {};
     QAction* menusize_[7] = {};

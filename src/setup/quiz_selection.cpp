@@ -240,6 +240,7 @@ SelectionOutcome build_quiz(AppState& state, const QuizRequest& request, Random&
     state.current_question = 0;
     state.quiz_position = 0;
     state.right_count = 0;
+    std::fill(state.review_flags.begin(), state.review_flags.end(), int16{0});
     return SelectionOutcome::Ready;
 }
 

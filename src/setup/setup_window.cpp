@@ -366,6 +366,8 @@ void SetupWindow::build_options_tab(QWidget* tab)
     radio_label->setGeometry(twips_rect(4200, 2800, 4700, 300));
     chkRadio_ = box("chkRadio", "Yes", twips_rect(4200, 3100, 1200, 300), true, QString());
     connect(chkRadio_, &QCheckBox::stateChanged, this, &SetupWindow::radio_switch_changed);
+    chkReview_ = box("chkReview", "Review before &grading", twips_rect(240, 3700, 3600, 300), false,
+                     "Lists unanswered and flagged questions before the quiz is graded.");
 
     cmdSaveSet_ = button("cmdSaveSet", "Sa&ve Settings", twips_rect(4200, 3700, 2000, 420), QString());
     connect(cmdSaveSet_, &QPushButton::clicked, this, &SetupWindow::save_settings);
@@ -580,6 +582,7 @@ void SetupWindow::load()
         step([&] { restore_box(backb_, backb); });
         step([&] { restore_box(scoregraph_, scoregraph); });
         step([&] { chkEmbed_->setCheckState(check_state(state_.app_info.embed_media_player)); });
+        step([&] { chkReview_->setChecked(whole(get(keys::kReviewBeforeGrading)) == 1); });
     }
     step([&] { timer_switch_changed(); });
     step([&] { saver_frame_->setTitle("50+ Questions per Quiz"); });
@@ -718,6 +721,7 @@ void SetupWindow::start_the_quiz_from_command1()
         state_.app_info.embed_media_player = chkEmbed_->isChecked() ? 1 : 0;
         state_.back_button_enabled = box_value(backb_);
         state_.live_scoring = box_value(scoregraph_);
+        state_.review_before_grading = chkReview_->isChecked() ? 1 : 0;
     });
 
     QuizRequest request;
@@ -784,6 +788,7 @@ void SetupWindow::save_settings()
         put(keys::kRadio, signed_box(chkRadio_));
     });
     step([&] { put(keys::kEmbedPlayer, plain_number_text(box_value(chkEmbed_))); });
+    step([&] { put(keys::kReviewBeforeGrading, signed_box(chkReview_)); });
     step([&] {
         state_.app_info.font_size = strict_int16(store.get(keys::kOptionsApp, keys::kOptionsSection, keys::kSavedFont, "12"));
         put(keys::kSavedFont, state_.app_info.font_size > 0 ? plain_number_text(state_.app_info.font_size)
@@ -809,6 +814,7 @@ void SetupWindow::learning_mode()
     random_answers_->setChecked(true);
     scoregraph_->setChecked(true);
     backb_->setChecked(true);
+    chkReview_->setChecked(false);
     services_.dialogs->message(kLearningMessage, MessageButtons::Ok, "User Settings");
 }
 
@@ -822,6 +828,7 @@ void SetupWindow::simulator_mode()
     random_answers_->setChecked(true);
     backb_->setChecked(false);
     scoregraph_->setChecked(false);
+    chkReview_->setChecked(true);
     services_.dialogs->message(kSimulatorMessage);
 }
 

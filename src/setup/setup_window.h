@@ -135,6 +135,7 @@ private:
     QCheckBox* showhowmanyanswers_ = nullptr;
     QCheckBox* chkEmbed_ = nullptr;
     QCheckBox* chkRadio_ = nullptr;
+    QCheckBox* chkReview_ = nullptr;
     QPushButton* cmdSaveSet_ = nullptr;
 
     QPushButton* cmd_reset_user_history_ = nullptr;

@@ -130,12 +130,18 @@ private slots:
         QTest::newRow("correct") << int(ListFilter::Correct) << QStringList{" 1.) [2]  <b>Which</b> tool?"};
         QTest::newRow("all") << int(ListFilter::All)
                              << QStringList{" 1.) [2]  <b>Which</b> tool?", " 2.) [6]  Question 6", " 3.) [10]  Question 10"};
+        // Flags belong to positions, graded or not.
+        QTest::newRow("flagged") << int(ListFilter::Flagged)
+                                 << QStringList{" 1.) [2]  <b>Which</b> tool?", " 3.) [10]  Question 10"};
     }
     void question_list_filters()
     {
         QFETCH(int, filter);
         QFETCH(QStringList, lines);
         const auto s = quiz_b(1, 2, 3);
+        s->review_flags[1] = 1;
+        s->review_flags[3] = 1;
+        s->review_flags[4] = 1;  // past the quiz
         const QuestionList list = question_list(*s, static_cast<ListFilter>(filter));
         QCOMPARE(list.lines, lines);
         QCOMPARE(list.missed_total, 1);

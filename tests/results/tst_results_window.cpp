@@ -162,6 +162,10 @@ private slots:
         QVERIFY(run.list("List1").first().startsWith(" 1.) [1]  "));
         run.control<QRadioButton>("whichq_2")->click();  // correct
         QCOMPARE(run.list("List1").size(), right);
+        run.state->review_flags[length] = 1;
+        run.control<QRadioButton>("whichq_3")->click();  // flagged
+        QCOMPARE(run.list("List1").size(), 1);
+        QVERIFY(run.list("List1").first().startsWith(" " + QString::number(length) + ".) ["));
         QVERIFY(!QFile::exists(run.folder.filePath(kReport)));  // not recorded
         QVERIFY(QFile::exists(run.folder.filePath("testing.log")));
     }

@@ -364,6 +364,41 @@ private slots:
         QVERIFY(run.fakes.settings.values.value(key("savesettings")).isEmpty());
     }
 
+    void review_before_grading_is_an_option_of_its_own_data()
+    {
+        QTest::addColumn<QString>("how");  // how the box is set before Start
+        QTest::addColumn<bool>("on");
+        QTest::newRow("design default") << "" << false;
+        QTest::newRow("checked") << "check" << true;
+        QTest::newRow("Simulator Mode") << "Command2" << true;
+        QTest::newRow("Learning Mode after a check") << "restore_defaults" << false;
+    }
+    void review_before_grading_is_an_option_of_its_own()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, on);
+        QMap<QString, QString> stored;
+        {
+            Run run;
+            if (how == "check" || how == "restore_defaults")
+                run.box("chkReview")->setChecked(true);
+            if (how == "Command2" || how == "restore_defaults")
+                run.control<QPushButton>(qPrintable(how))->click();
+            QCOMPARE(run.box("chkReview")->isChecked(), on);
+            run.trigger("cmd_save_settings");
+            stored = run.fakes.settings.values;
+            run.state->review_flags[4] = 1;  // a flag of the last quiz
+            run.control<QPushButton>("Command1")->click();
+            QCOMPARE(run.question_windows, 1);
+            QCOMPARE(run.state->review_before_grading, on ? 1 : 0);
+            QCOMPARE(run.state->review_flags[4], 0);
+        }
+        QCOMPARE(stored.value(key("Review before grading")), on ? " 1" : " 0");
+        Run again("70070", stored);
+        QCOMPARE(again.box("chkReview")->isChecked(), on);
+        QVERIFY(again.error_lines().isEmpty());
+    }
+
     void the_minutes_spinner_writes_the_box()
     {
         Run run;
