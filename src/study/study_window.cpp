@@ -274,7 +274,7 @@ void StudyWindow::show_nothing_due()
 
     int fresh = 0;
     if (const auto cards = store().cards(student_, bank_))
-        fresh = int(new_questions(*cards, state_.total_questions, new_left_today_).size());
+        fresh = int(new_questions(*cards, state_.test_info.question_count, new_left_today_).size());
     study_new_->setText(QStringLiteral("Study &New Cards (%1)").arg(fresh));
     study_new_->setEnabled(fresh > 0);
     study_new_->show();
@@ -339,7 +339,7 @@ void StudyWindow::study_new_cards()
         return;
     }
     queue_.clear();
-    for (int question : new_questions(*cards, state_.total_questions, new_left_today_))
+    for (int question : new_questions(*cards, state_.test_info.question_count, new_left_today_))
         queue_.push_back(CardRecord{CardKey{student_, bank_, question}, {}});
     show_next_card();
 }
