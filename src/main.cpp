@@ -11,6 +11,7 @@
 #include "platform/process_launcher.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
+#include "platform/study_store.h"
 #include "platform/update_fetcher.h"
 #include "platform/window_closer.h"
 #include "platform/xscreensaver_installer.h"
@@ -20,6 +21,7 @@
 #include "setup/setup_window.h"
 #include "shell/shell_app.h"
 #include "shell/startup_logic.h"
+#include "study/study_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -93,6 +95,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Opened when studying or a graded quiz first needs it.
+    const std::unique_ptr<quoba::StudyStore> study = quoba::make_sqlite_study_store(quoba::study_store_path(QDir::currentPath()));
+
     quoba::Services services;
     services.settings = &settings;
     services.dialogs = &dialogs;
@@ -103,6 +108,7 @@ int main(int argc, char** argv)
     services.screensaver_installer = &screensaver_installer;
     services.clock = &clock;
     services.random = &random;
+    services.study = study.get();
     services.current_folder = QDir::currentPath();
     services.program_folder = QCoreApplication::applicationDirPath();
     services.command_line = command_line;
@@ -124,6 +130,7 @@ int main(int argc, char** argv)
     quoba::install_quiz_setup(shell);
     quoba::install_flash_cards(shell);
     quoba::install_results_window(shell);
+    quoba::install_study_window(shell);
     shell.start();
     return QApplication::exec();
 }

@@ -37,10 +37,17 @@ inline constexpr const char* kCorrectSeconds = "cspeed";
 inline constexpr const char* kSaverRandom = "RandQuestions";
 inline constexpr const char* kSaverBankId = "which_test";
 inline constexpr const char* kSaverBankFolder = "where_test";
+inline constexpr const char* kStudySection = "study";
+inline constexpr const char* kNewCardsPerDay = "newcardsperday";
+inline constexpr const char* kDesiredRetention = "retention";
 }  // namespace keys
 
 // The study saver's seconds: at least 1, at most an hour.
 inline constexpr int kMinSaverSeconds = 1;
 inline constexpr int kMaxSaverSeconds = 3600;
+
+// New study cards a day unless the student set another number.
+inline constexpr int kDefaultNewCardsPerDay = 20;
+inline constexpr int kMaxNewCardsPerDay = 9999;
 
 }  // namespace quoba

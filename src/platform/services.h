@@ -19,6 +19,7 @@ class DocumentOpener;
 class ProcessLauncher;
 class ScreensaverInstaller;
 class SettingsStore;
+class StudyStore;
 class UpdateFetcher;
 class WindowCloser;
 
@@ -32,6 +33,8 @@ struct Services {
     ScreensaverInstaller* screensaver_installer = nullptr;
     Clock* clock = nullptr;
     Random* random = nullptr;
+    // The study database; may be null (no studying, quizzes log nothing).
+    StudyStore* study = nullptr;
     std::function<BrowserView*(QWidget* parent)> make_browser_view;
     // The update check's fetcher; may be unset or give null (no check).
     std::function<UpdateFetcher*(QObject* parent)> make_update_fetcher;

@@ -278,7 +278,7 @@ QString tutor_section(const AppState& state, const QString& tutor)
         + QStringLiteral("Click Here to View the Online Tutor</a>") + kCrLf;
 }
 
-QString build_question_page(AppState& state, QuestionInfo& q)
+QString build_question_page(AppState& state, QuestionInfo& q, bool answer_form)
 {
     const QString prefix = page_folder_prefix(state.app_info.data_folder);
     q.text = with_picture_folder(q.text, prefix);
@@ -296,7 +296,16 @@ QString build_question_page(AppState& state, QuestionInfo& q)
     const int count = std::clamp<int>(state.answer_count, 0, kAnswerSlots);
     const QString& kind = state.app_info.answer_input_kind;
     QString instruction;
-    if (kind == QLatin1String("Radio_Button")) {
+    if (!answer_form) {
+        if (kind == QLatin1String("Radio_Button") || kind == QLatin1String("Check_Box")
+            || kind == QLatin1String("WinSim")) {
+            page += kChoiceStyle + kTableStart;
+            for (int i = 1; i <= count; ++i)
+                page += QStringLiteral("<tr><td width='25'>") + slot_label(state, i) + QStringLiteral("</td><td>")
+                    + q.answers[static_cast<size_t>(i)] + QStringLiteral("</td></tr>") + kCrLf;
+            page += QStringLiteral("</table>");
+        }
+    } else if (kind == QLatin1String("Radio_Button")) {
         instruction = one_answer_instruction(state);
         page += kChoiceStyle + answer_script(state.answer_count, QStringLiteral("radio")) + kTableStart;
         for (int i = 1; i <= count; ++i)

@@ -45,8 +45,9 @@ QString media_player_object(const QString& address);
 QString tutor_clip_address(const QString& bank_key, const QString& tutor);
 
 // The page body for the question on show (`q` is normally state.shown_question
-// and gets its picture addresses completed in place).
-QString build_question_page(AppState& state, QuestionInfo& q);
+// and gets its picture addresses completed in place). Without `answer_form`
+// the answers are plain text rows: nothing to choose or type.
+QString build_question_page(AppState& state, QuestionInfo& q, bool answer_form = true);
 
 // Pieces shared with the answer page.
 

@@ -12,7 +12,10 @@
 #include "platform/process_launcher.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
+#include "platform/study_settings.h"
+#include "platform/study_store.h"
 #include "session/answer_check.h"
+#include "session/card_page.h"
 #include "session/answer_window.h"
 #include "session/diagram_window.h"
 #include "session/exhibit_window.h"
@@ -812,6 +815,7 @@ void QuestionWindow::end_the_test()
                                        MessageButtons::Ok, "Results Not Saved");
         });
     }
+    quietly([&] { log_study_reviews(); });
     QPointer<QuestionWindow> self = this;
     if (shell_.open_results) {
         quietly([&] { shell_.open_results(true); });
@@ -820,6 +824,20 @@ void QuestionWindow::end_the_test()
     }
     if (self)
         unload_self();
+}
+
+void QuestionWindow::log_study_reviews()
+{
+    // The quiz never waits on studying: a problem goes to the log, not to a box.
+    if (!services_.study)
+        return;
+    const StudyProblem problem =
+        log_graded_quiz(*services_.study, study_scheduler(*services_.settings), state_, state_.student_name,
+                        state_.test_info.bank_id, services_.clock->now());
+    if (problem != StudyProblem::None) {
+        const RuntimeError e = RuntimeError::path_file_access();
+        shell_.error_log().append(kEndLabel, objectName(), e.number, study_problem_text(problem));
+    }
 }
 
 void QuestionWindow::end_and_grade_click()
@@ -1361,6 +1379,12 @@ void install_session_windows(Shell& shell)
         if (run_modal)
             run = [run_modal](AnswerWindow& window) { run_modal(window); };
         show_answer(shell.state(), shell.services(), shell, for_print, run);
+    };
+    shell.card_page = [&shell](int question, bool answer_side) {
+        AppState& state = shell.state();
+        QString prologue;
+        quietly([&] { prologue = read_page_prologue(state.app_info.app_folder); });
+        return build_card_page(state, question, answer_side, build_page_script(), prologue);
     };
     shell.show_first_question = [&shell] {
         if (auto* window = qobject_cast<QuestionWindow*>(shell.windows.question.data()))

@@ -184,6 +184,8 @@ private:
                       const QString& caption = QString());
     QString ask(const QString& prompt, const QString& caption, const QString& default_value = QString());
     ExhibitWindow* exhibit_window(bool create);
+    // Each graded question of the quiz counts as a study review.
+    void log_study_reviews();
     bool trap(const QString& procedure, const std::function<void()>& step);
 
     AppState& state_;

@@ -13,6 +13,7 @@
 #include "platform/list_extent.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
+#include "platform/study_settings.h"
 #include "platform/update_fetcher.h"
 #include "setup/quiz_options.h"
 #include "setup/quiz_selection.h"
@@ -24,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -283,6 +285,14 @@ void SetupWindow::build_general_tab(QWidget* tab)
     cmd_reset_user_history_->setGeometry(twips_rect(5600, 3540, 2600, 420));
     cmd_reset_user_history_->setToolTip("This will clear the students history.");
     connect(cmd_reset_user_history_, &QPushButton::clicked, this, &SetupWindow::reset_history);
+
+    // Alt+D is Quiz D's.
+    cmd_study_ = new QPushButton("S&tudy Due Cards", tab);
+    cmd_study_->setObjectName("cmd_study");
+    cmd_study_->setGeometry(twips_rect(5600, 4080, 3500, 420));
+    cmd_study_->setToolTip("Shows the questions you are about to forget, each when it is due.");
+    connect(cmd_study_, &QPushButton::clicked, this, &SetupWindow::study_click);
+    connect(txtstudentname_, &QLineEdit::editingFinished, this, &SetupWindow::show_due_cards);
 
     which_quiz_[1]->setChecked(true);
 }
@@ -544,6 +554,7 @@ void SetupWindow::load()
         state_.student_name = get(keys::kStudentName, "STUDENT");
         txtstudentname_->setText(state_.student_name);
     });
+    step([&] { show_due_cards(); });
 
     QString marker, timed, minutes, random_answers, random_questions, scoregraph, backb;
     auto whole = [](const QString& text) { return to_int16(round_half_even(lenient_number(text))); };
@@ -838,6 +849,26 @@ void SetupWindow::flash_cards_click()
     if (shell_.open_flash_cards)
         shell_.open_flash_cards();
     Shell::unload(shell_.windows.quiz_setup);
+}
+
+void SetupWindow::show_due_cards()
+{
+    const std::optional<int> due =
+        study_due_now(services_.study, txtstudentname_->text(), state_.test_info.bank_id, services_.clock->now());
+    cmd_study_->setText(due ? QStringLiteral("S&tudy Due Cards (%1)").arg(*due) : QStringLiteral("S&tudy Due Cards"));
+}
+
+void SetupWindow::showEvent(QShowEvent* e)
+{
+    // Back from studying, or a quiz since: the count has moved.
+    QWidget::showEvent(e);
+    shell_.error_log().run("showEvent", objectName(), [this] { show_due_cards(); });
+}
+
+void SetupWindow::study_click()
+{
+    if (shell_.open_study)
+        shell_.open_study();
 }
 
 void SetupWindow::exit_program()

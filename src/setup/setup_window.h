@@ -50,6 +50,9 @@ public:
     void learning_mode();
     void simulator_mode();
     void flash_cards_click();
+    void study_click();
+    // The study button's caption with the cards due now.
+    void show_due_cards();
     void timer_switch_changed();
     void radio_switch_changed();
     void exit_program();
@@ -88,6 +91,7 @@ protected:
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void build_controls();
@@ -139,6 +143,7 @@ private:
     QPushButton* cmdSaveSet_ = nullptr;
 
     QPushButton* cmd_reset_user_history_ = nullptr;
+    QPushButton* cmd_study_ = nullptr;
 
     QListWidget* lst_cats_to_ask_ = nullptr;
     QListWidget* lst_cats_not_to_ask_ = nullptr;

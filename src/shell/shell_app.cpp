@@ -18,7 +18,8 @@ Shell::~Shell()
     // Windows hold references to the shell: none may outlive it.
     shutting_down_ = true;
     QWidget* all[] = {windows.about, windows.diagram, windows.exhibit, windows.results, windows.quiz_setup,
-                      windows.question, windows.flash_cards, windows.answer, windows.start, windows.loading};
+                      windows.question, windows.flash_cards, windows.study, windows.answer, windows.start,
+                      windows.loading};
     for (QWidget* w : all)
         delete w;
 }
@@ -85,7 +86,7 @@ void Shell::shutdown()
         return;
     shutting_down_ = true;
     QWidget* order[] = {windows.about, windows.diagram, windows.exhibit, windows.results, windows.quiz_setup,
-                        windows.question, windows.flash_cards, windows.answer, windows.start};
+                        windows.question, windows.flash_cards, windows.study, windows.answer, windows.start};
     for (QWidget* w : order) {
         try {
             unload_window(w);

@@ -26,6 +26,7 @@ struct LoadedWindows {
     QPointer<QWidget> quiz_setup;
     QPointer<QWidget> question;
     QPointer<QWidget> flash_cards;
+    QPointer<QWidget> study;
     QPointer<QWidget> answer;
     QPointer<StartWindow> start;
     QPointer<QWidget> loading;
@@ -80,6 +81,12 @@ public:
     // Loads the quiz-setup window without showing it, unless it is loaded.
     std::function<void()> load_quiz_setup;
     std::function<void()> open_flash_cards;
+    // The study window for the student named on the quiz setup; leaving it
+    // shows the quiz setup again.
+    std::function<void()> open_study;
+    // A study card's page for the bank's question `question`: the front, or
+    // with `answer_side` the back.
+    std::function<QString(int question, bool answer_side)> card_page;
     // A quiz start: show the question window (its load runs now), then ask
     // it for the first question.
     std::function<void()> show_question_window;

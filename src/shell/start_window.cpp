@@ -7,6 +7,7 @@
 #include "platform/document_opener.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
+#include "platform/study_settings.h"
 #include "shell/about_box.h"
 #include "shell/loading_window.h"
 #include "shell/pictures.h"
@@ -21,6 +22,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 
 namespace quoba {
@@ -124,12 +126,14 @@ void StartWindow::build_controls()
     const QColor blue(0x10, 0x3a, 0x8c);
 
     label6_ = label("Label6", twips_rect(2900, 1650, 6000, 300));
-    test_name_ = label("test_name", twips_rect(2900, 1950, 6000, 900));
+    test_name_ = label("test_name", twips_rect(2900, 1950, 6000, 750));
     QFont title_font("Arial");
     title_font.setPointSize(18);
     title_font.setBold(true);
     test_name_->setFont(title_font);
     set_text_colour(test_name_, blue);
+    due_cards_ = label("lblDueCards", twips_rect(2900, 2700, 6000, 250));
+    due_cards_->hide();
     description_ = label("txtTestDescription", twips_rect(2900, 2950, 6000, 600));
     written_by_ = label("lblLabels_2", twips_rect(2900, 3650, 6000, 255));
     written_by_->setText("Written by");
@@ -213,6 +217,20 @@ void StartWindow::showEvent(QShowEvent* e)
 {
     put_pictures();
     QWidget::showEvent(e);
+    // After the window is up: the count opens the study database.
+    if (state_.screensaver_mode != 1)
+        QTimer::singleShot(0, this, [this] { trapped([&] { show_due_cards(); }); });
+}
+
+void StartWindow::show_due_cards()
+{
+    const QString student = services_.settings->get(keys::kOptionsApp, keys::kOptionsSection, keys::kStudentName,
+                                                    QStringLiteral("STUDENT"));
+    const std::optional<int> due =
+        study_due_now(services_.study, student, state_.test_info.bank_id, services_.clock->now());
+    due_cards_->setVisible(due.has_value());
+    if (due)
+        due_cards_->setText(QStringLiteral("Study cards due now: %1").arg(*due));
 }
 
 bool StartWindow::trapped(const std::function<void()>& step)

@@ -66,6 +66,9 @@ public:
     void guarantee_click();
     void feedback_click();
 
+    // Puts the number of study cards due now under the test name.
+    void show_due_cards();
+
     // The survey page address for the given mail address.
     QString survey_address(const QString& email) const;
 
@@ -89,6 +92,7 @@ private:
     QLabel* test_name_ = nullptr;
     QLabel* label6_ = nullptr;
     QLabel* description_ = nullptr;
+    QLabel* due_cards_ = nullptr;
     QLabel* written_by_ = nullptr;
     QLabel* author_ = nullptr;
     QLabel* release_label_ = nullptr;

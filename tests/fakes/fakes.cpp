@@ -85,6 +85,7 @@ FakePlatform::FakePlatform()
     services.launcher = &launcher;
     services.screensaver_installer = &screensaver_installer;
     services.random = &random;
+    services.study = &study;
     services.make_browser_view = [this](QWidget* parent) {
         auto* v = new FakeBrowserView(parent);
         v->busy_polls_per_write = busy_polls_per_write;

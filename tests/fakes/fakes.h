@@ -2,6 +2,7 @@
 // Fakes of the platform layer for window tests: they record what the
 // program asked for and answer as the test scripted.
 
+#include "fakes/fake_study_store.h"
 #include "platform/browser_view.h"
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
@@ -182,6 +183,7 @@ struct FakePlatform {
     Random random;
     FakeProcessLauncher launcher;
     FakeScreensaverInstaller screensaver_installer;
+    FakeStudyStore study;
     QList<FakeBrowserView*> views;
     int busy_polls_per_write = 0;  // given to each new view
     QList<int> end_requests;  // codes passed to end_process

@@ -3,6 +3,7 @@
 
 #include "banks/bank_loader.h"
 #include "core/app_state.h"
+#include "core/study.h"
 #include "fakes/fakes.h"
 #include "fakes/untyped_object.h"
 #include "session/answer_check.h"
@@ -499,6 +500,55 @@ private slots:
         QCOMPARE(text.count("\r\n"), 1000);
         QVERIFY(text.startsWith(" 1, 1\r\n"));
         QVERIFY(s.fakes.dialogs.messages.isEmpty());
+    }
+
+    void graded_quiz_counts_as_study_reviews()
+    {
+        Session s;
+        s.start();
+        s.choose_radio(1);
+        s.window()->next_click();  // question one wrong
+        s.choose_radio(2);
+        s.window()->next_click();  // question two: one of two right answers
+        s.window()->end_and_grade_click();
+        QCOMPARE(s.results_opened, 1);
+        const auto& log = s.fakes.study.log;
+        QCOMPARE(log.size(), size_t(2));
+        for (const ReviewRecord& r : log) {
+            QCOMPARE(r.key.student, "STUDENT");
+            QCOMPARE(r.key.bank, "70070");
+            QCOMPARE(r.source, ReviewSource::Quiz);
+            QCOMPARE(r.time, s.fakes.clock.time);
+            QCOMPARE(r.rating, fsrs::Rating::Again);
+        }
+        QCOMPARE(log[0].key.question, 1);
+        QCOMPARE(log[1].key.question, 2);
+        QVERIFY(s.error_lines().isEmpty());
+    }
+
+    void unusable_study_store_leaves_the_quiz_alone_data()
+    {
+        QTest::addColumn<int>("problem_number");
+        QTest::newRow("locked") << int(StudyProblem::Locked);
+        QTest::newRow("corrupt") << int(StudyProblem::Corrupt);
+    }
+    void unusable_study_store_leaves_the_quiz_alone()
+    {
+        QFETCH(int, problem_number);
+        const auto problem = static_cast<StudyProblem>(problem_number);
+        Session s;
+        s.fakes.study.failure = problem;
+        s.start();
+        s.choose_radio(1);
+        s.window()->next_click();
+        s.window()->end_and_grade_click();
+        QCOMPARE(s.results_opened, 1);
+        QVERIFY(s.results_recorded);
+        QVERIFY(QFile::exists(s.current + "/70070.STUDENT.results"));
+        QVERIFY(s.fakes.dialogs.messages.isEmpty());
+        const QStringList lines = s.error_lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines[0].contains(study_problem_text(problem)));
     }
 
     void end_without_results_hook_shows_the_start_window()

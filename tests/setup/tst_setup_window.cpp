@@ -124,6 +124,48 @@ private slots:
         QCOMPARE(run.control<QTabWidget>("SSTab1")->currentIndex(), 0);
     }
 
+    void study_button_and_start_window_count_the_cards_due_now()
+    {
+        auto card = [](const QString& student, int question, int due_in_hours) {
+            CardRecord c{CardKey{student, "70070", question}, {}};
+            c.card.state = fsrs::State::Review;
+            c.card.stability = 2;
+            c.card.difficulty = 5;
+            c.card.last_review = QDateTime(QDate(2026, 1, 1), QTime(10, 0));
+            c.card.due = QDateTime(QDate(2026, 1, 2), QTime(10, 0)).addSecs(due_in_hours * 3600);
+            return c;
+        };
+        Run run("70070", {{key("studentname"), "Mary"}});
+        run.fakes.study.stored = {card("MARY", 1, -2), card("MARY", 7, 0), card("MARY", 9, 5), card("BOB", 3, -1)};
+        run.setup()->hide();
+        run.setup()->show();
+        auto* button = run.control<QPushButton>("cmd_study");
+        QCOMPARE(button->text(), "S&tudy Due Cards (2)");
+
+        auto* name = run.control<QLineEdit>("txtstudentname");
+        name->setText("bob");
+        emit name->editingFinished();
+        QCOMPARE(button->text(), "S&tudy Due Cards (1)");
+
+        int opened = 0;
+        run.shell->open_study = [&opened] { ++opened; };
+        button->click();
+        QCOMPARE(opened, 1);
+
+        auto* due = run.shell->windows.start->findChild<QLabel*>("lblDueCards");
+        run.shell->windows.start->show_due_cards();
+        QVERIFY(!due->isHidden());
+        QCOMPARE(due->text(), "Study cards due now: 2");  // the saved student's
+
+        // A database that cannot be used: no number, and no message here.
+        run.fakes.study.failure = StudyProblem::Corrupt;
+        emit name->editingFinished();
+        QCOMPARE(button->text(), "S&tudy Due Cards");
+        run.shell->windows.start->show_due_cards();
+        QVERIFY(due->isHidden());
+        QVERIFY(!run.message_texts().contains(study_problem_text(StudyProblem::Corrupt)));
+    }
+
     void choosing_a_quiz_sets_caption_and_count_data()
     {
         QTest::addColumn<int>("option");

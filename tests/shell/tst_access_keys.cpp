@@ -253,7 +253,7 @@ private:
     static constexpr std::pair<const char*, const char*> kTable[] = {
         {"Welcome", ""},
         {"About", "C E"},
-        {"Start the QUIZ / General", "A B C D E F H O Q R S U V Y"},
+        {"Start the QUIZ / General", "A B C D E F H O Q R S T U V Y"},
         {"Start the QUIZ / Advanced Options", "# E F G H I K L M N O Q R T U V W Y"},
         {"Start the QUIZ / Select Categories", "F H O U Y"},
         {"Start the QUIZ / Quoba Study Saver", "D F H O U Y"},
