@@ -72,7 +72,7 @@ private slots:
         const QStringList gift = {
             "4 single_answer A [Europe] What is the capital of France? | Paris / London / Berlin | Paris has been the "
             "capital since 987.<br><br>A: Right, Paris.<br><br>B: No, that is England.",
-            "11 single_answer A [Europe] Grant is buried in _____ tomb. | Grant's / no one's / Napoleon's | ",
+            "11 single_answer A [Europe] The 18th US president is buried in _____ tomb. | Grant's / no one's / Napoleon's | ",
             "15 single_answer A [Rivers and lakes] Which river flows through <b>Vienna</b>? | Danube / Rhine / Elbe | ",
             "17 single_answer A [Rivers and lakes] The Rhine rises in Switzerland. | True / False | A: Right.<br><br>B: No, it does.",
             "19 fill_in_the_blank AB [Rivers and lakes] Name a Scandinavian country. | Norway / Sweden | ",
@@ -101,7 +101,7 @@ private slots:
         };
         const QStringList csv = {
             "2 single_answer B [Maths] What is 2+2? | 3 / 4 / 5 | Basic sum. | https://example.com/sum",
-            "3 multi_answer AB [Maths] Which are primes, of these? | 2 / 3 / 4 | Two \"and\" three.",
+            "3 multi_answer AB [Maths] Which are primes, of these? | 2 / 3 / 4 | Two \"primes\": 2 and 3.",
             "4 single_answer A [Words] A question<br>over two lines | yes / no | ",
             "9 single_answer A [] &lt;script>alert(1)&lt;/script> | <i>x</i> / y |  | javascript:alert(1)",
             "6: skipped: answer letter \"C\" names no answer of the question",
