@@ -1,5 +1,7 @@
-// Quoba Tests: started with a bank identifier, as the shortcuts do.
+// Quoba Tests: started with a bank identifier, as the shortcuts do, or with
+// a bank of the student's (an installed identifier or a bank file).
 
+#include "banks/own_bank.h"
 #include "core/app_state.h"
 #include "core/error_log.h"
 #include "flashcards/flash_card_window.h"
@@ -56,6 +58,9 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         words << QString::fromLocal8Bit(argv[i]);
     const QString command_line = words.join(QLatin1Char(' '));
+    // A bank file named relative to where the program was started, before
+    // the working folder becomes the current one.
+    const QString start_folder = QDir::currentPath();
 
     // Two slow reads run beside the application's own set-up: the bank the
     // command line names, and the font configuration.
@@ -112,6 +117,8 @@ int main(int argc, char** argv)
     services.current_folder = QDir::currentPath();
     services.program_folder = QCoreApplication::applicationDirPath();
     services.command_line = command_line;
+    services.start_folder = start_folder;
+    services.own_banks_folder = quoba::own_banks_folder();
     services.make_browser_view = [&](QWidget* parent) {
         return quoba::create_web_browser_view(parent, &opener, state->app_info.data_folder, services.program_folder);
     };

@@ -47,6 +47,11 @@ struct Services {
     QString command_line;
     // The program's own folder: shipped files lie here.
     QString program_folder;
+    // The folder the program was started in: a relative bank file on the
+    // command line is found from here.
+    QString start_folder;
+    // The student's installed banks; empty: none is looked for.
+    QString own_banks_folder;
 };
 
 }  // namespace quoba

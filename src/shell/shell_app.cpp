@@ -59,8 +59,24 @@ void Shell::open_about(QWidget* owner, bool modal)
 
 bool Shell::choose_bank()
 {
-    if (choose_bank_from(state_, services_.command_line, bank_source, bank_prefetch))
+    // The first choice holds for the whole run: a reload reads the same bank
+    // again, and a file gone since is told as one that cannot be opened.
+    if (!bank_choice_)
+        bank_choice_ =
+            classify_bank_command_line(services_.command_line, services_.own_banks_folder, services_.start_folder);
+    const BankChoice& choice = *bank_choice_;
+    if (choice.kind == BankChoiceKind::BuiltIn &&
+        choose_bank_from(state_, services_.command_line, bank_source, bank_prefetch))
         return true;
+    if (choice.kind == BankChoiceKind::Installed || choice.kind == BankChoiceKind::File) {
+        QString message;
+        if (load_own_bank_choice(state_, choice, &message))
+            return true;
+        // Nothing is written for a bank that cannot be opened.
+        services_.dialogs->message(message);
+        services_.end_process(1);
+        return false;
+    }
     services_.dialogs->message(QString::fromLatin1(kShortcutMessage));
     services_.end_process(0);
     return false;

@@ -4,12 +4,14 @@
 
 #include "banks/bank_loader.h"
 #include "core/error_log.h"
+#include "shell/startup_logic.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace quoba {
 
@@ -41,8 +43,11 @@ public:
     // Entry: loads the start window, whose load runs start-up, then shows it.
     void start();
 
-    // Loads the bank the command line names. Otherwise shows the shortcut
-    // message, ends the process and returns false.
+    // Loads the bank the command line names: a built-in one, an installed
+    // one or a bank file. A bank of the student's that cannot be opened is
+    // told (file and reason) and ends the process with status 1; a line
+    // naming no bank shows the shortcut message and ends it with 0. False
+    // in both cases.
     bool choose_bank();
 
     // Unloads every window in order, each on its own, then ends the process.
@@ -107,6 +112,7 @@ private:
     AppState& state_;
     Services& services_;
     bool shutting_down_ = false;
+    std::optional<BankChoice> bank_choice_;
 };
 
 }  // namespace quoba

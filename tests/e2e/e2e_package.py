@@ -25,6 +25,7 @@ INSTALLED = [
     PROGRAM_FOLDER + "/quoba.htm", PROGRAM_FOLDER + "/EULA.txt", PROGRAM_FOLDER + "/adobe/blank.htm",
     "/usr/share/metainfo/org.quobatests.QuobaTests.metainfo.xml",
     "/usr/share/man/man1/quoba.1", "/usr/share/man/man1/quoba-bank.1",
+    "/usr/share/applications/quoba-tests-open.desktop", "/usr/share/mime/packages/quoba-tests.xml",
 ] + ["/usr/share/applications/quoba-tests-%s.desktop" % b for b in BANKS] + [
     "/usr/share/icons/hicolor/%s/apps/quoba-tests-%s.%s" % (size, b, "svg" if size == "scalable" else "png")
     for b in BANKS for size in ["16x16", "32x32", "48x48", "64x64", "128x128", "256x256", "scalable"]]
@@ -118,7 +119,11 @@ def test(d, build_dir):
     assert not missing, missing
     shipped = files_under(PROGRAM_FOLDER)
 
-    sh("desktop-file-validate", *("/usr/share/applications/quoba-tests-%s.desktop" % b for b in BANKS))
+    sh("desktop-file-validate", *("/usr/share/applications/quoba-tests-%s.desktop" % b for b in [*BANKS, "open"]))
+    sh("xmllint", "--noout", "/usr/share/mime/packages/quoba-tests.xml")
+    opener = desktop_entry("/usr/share/applications/quoba-tests-open.desktop")
+    assert opener["Exec"] == "quoba %f", opener
+    assert {"text/x-gift", "application/x-quoba-bank+json"} <= set(opener["MimeType"].split(";")), opener
     sh("appstreamcli", "validate", "--no-net", "/usr/share/metainfo/org.quobatests.QuobaTests.metainfo.xml")
 
     student = Student(d)

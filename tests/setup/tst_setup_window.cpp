@@ -166,6 +166,32 @@ private slots:
         QVERIFY(!run.message_texts().contains(study_problem_text(StudyProblem::Corrupt)));
     }
 
+    // The reload reads the student's bank file again, not a built-in bank;
+    // a file gone meanwhile is told and ends the program.
+    void setup_reloads_a_bank_file_of_the_student()
+    {
+        QTemporaryDir elsewhere;
+        const QString path = elsewhere.filePath("unit 3.gift");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int i = 1; i <= 9; ++i)
+            f.write(QStringLiteral("Question %1? {=yes ~no}\n\n").arg(i).toUtf8());
+        f.close();
+        Run run(path);
+        QVERIFY(run.setup());
+        QVERIFY(run.setup()->isVisible());
+        QVERIFY(run.fakes.dialogs.messages.isEmpty());
+        QCOMPARE(run.state->test_info.bank_id, "unit_3");
+        QCOMPARE(run.text("howmanyq"), "2");
+        QCOMPARE(run.text("howmany"), "9");
+        QCOMPARE(run.state->question(9).text, "Question 9?");
+
+        QVERIFY(QFile::remove(path));
+        run.shell->open_quiz_setup();
+        QCOMPARE(run.message_texts(), QStringList{"The bank file \"" + path + "\" cannot be opened: no such file."});
+        QCOMPARE(run.fakes.end_requests, QList<int>{1});
+    }
+
     void choosing_a_quiz_sets_caption_and_count_data()
     {
         QTest::addColumn<int>("option");

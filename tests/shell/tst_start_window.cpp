@@ -8,6 +8,7 @@
 #include "shell/startup_logic.h"
 #include "ui/twips.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,6 +44,36 @@ QByteArray fixture_bank(int n, const QString& title = "Fixture Test #1")
     return QJsonDocument(doc).toJson();
 }
 
+// A bank document of the student's: `n` questions under `id`.
+QByteArray own_document(const QString& id, const QString& title, int n)
+{
+    QJsonArray questions;
+    for (int i = 1; i <= n; ++i)
+        questions.append(QJsonObject{{"text", QString("Own question %1").arg(i)},
+                                     {"kind", "single_answer"},
+                                     {"explanation", "Because."},
+                                     {"answers", QJsonArray{QJsonObject{{"text", "yes"}, {"correct", true}},
+                                                            QJsonObject{{"text", "no"}, {"correct", false}}}}});
+    return QJsonDocument(QJsonObject{{"bank_id", id}, {"title", title}, {"release", "1"},
+                                     {"categories", QJsonArray{"General"}}, {"questions", questions}})
+        .toJson();
+}
+
+QByteArray gift_questions(int n)
+{
+    QByteArray out;
+    for (int i = 1; i <= n; ++i)
+        out += QStringLiteral("Gift question %1? {=yes ~no}\n\n").arg(i).toUtf8();
+    return out;
+}
+
+void write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write fixture");
+}
+
 void flush_unloads()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -55,6 +86,10 @@ struct Run {
         fakes.services.command_line = command_line;
         fakes.services.current_folder = folder.path();
         fakes.services.program_folder = folder.path();
+        fakes.services.start_folder = elsewhere.filePath("start here");
+        fakes.services.own_banks_folder = elsewhere.filePath("own");
+        QDir().mkpath(fakes.services.start_folder);
+        QDir().mkpath(fakes.services.own_banks_folder);
         shell = std::make_unique<Shell>(*state, fakes.services);
     }
     ~Run()
@@ -75,7 +110,13 @@ struct Run {
         return lines;
     }
 
+    QStringList written() const
+    {
+        return QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
+
     QTemporaryDir folder;
+    QTemporaryDir elsewhere;  // the folder started in, the installed banks
     FakePlatform fakes;
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
     std::unique_ptr<Shell> shell;
@@ -111,6 +152,9 @@ private slots:
         QTest::newRow("a switch after") << "70070 /x";
         QTest::newRow("empty") << "";
         QTest::newRow("unknown bank") << "12345";
+        QTest::newRow("identifier not installed") << "unit9";
+        QTest::newRow("missing bank file") << "gone.gift";
+        QTest::newRow("missing bank file, full path") << "/nowhere/gone.json";
     }
     void choose_bank_refuses()
     {
@@ -124,6 +168,76 @@ private slots:
         QCOMPARE(run.fakes.end_requests, QList<int>{0});
         QVERIFY(!run.welcome()->isVisible());
         QVERIFY(run.state->test_info.bank_id.isEmpty());
+    }
+
+    void own_bank_opens_like_a_built_in_one_data()
+    {
+        QTest::addColumn<QString>("command_line");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("count");
+        QTest::newRow("file of questions, a blank in its name") << "my quiz.gift" << "my_quiz" << "my quiz" << 8;
+        QTest::newRow("bank document by its full path") << "@/start here/bank.json" << "doc1" << "Document" << 12;
+        QTest::newRow("installed identifier") << " unit1 " << "unit1" << "Unit One" << 4;
+    }
+    void own_bank_opens_like_a_built_in_one()
+    {
+        QFETCH(QString, command_line);
+        QFETCH(QString, id);
+        QFETCH(QString, title);
+        QFETCH(int, count);
+        Run run("");
+        const QString start = run.fakes.services.start_folder;
+        write_file(start + "/my quiz.gift", gift_questions(9));
+        write_file(start + "/bank.json", own_document("doc1", "Document", 13));
+        write_file(run.fakes.services.own_banks_folder + "/unit1.json", own_document("unit1", "Unit One", 5));
+        run.fakes.services.command_line = command_line.replace("@", run.elsewhere.path());
+        run.shell->start();
+
+        QVERIFY2(run.fakes.dialogs.messages.isEmpty(), qPrintable(run.fakes.dialogs.messages.value(0).text));
+        QVERIFY(run.fakes.end_requests.isEmpty());
+        QCOMPARE(run.state->test_info.bank_id, id);
+        QCOMPARE(run.state->test_info.bank_key, id);  // names the results file
+        QCOMPARE(int(run.state->test_info.question_count), count);
+        QCOMPARE(int(run.state->quiz_length), count / 4);
+        QVERIFY(run.welcome()->isVisible());
+        QCOMPARE(run.welcome()->windowTitle(), " Practice Test for: " + title);
+        QCOMPARE(run.control("test_name")->text(), title);
+    }
+
+    void own_bank_that_cannot_open_is_told_and_ends_data()
+    {
+        QTest::addColumn<QString>("command_line");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("three questions")
+            << "three.gift" << "start here/three.gift" << gift_questions(3)
+            << "The bank file \"@/start here/three.gift\" cannot be opened: it has only 3 question(s)";
+        QTest::newRow("binary file") << "picture.gift" << "start here/picture.gift" << QByteArray("GIF89a\0\0", 8)
+                                     << "The bank file \"@/start here/picture.gift\" cannot be opened: a binary file";
+        QTest::newRow("no question") << "empty.json" << "start here/empty.json"
+                                     << QByteArray(R"({"bank_id": "e", "title": "T", "release": "1", "categories": ["A"], "questions": []})")
+                                     << "The bank file \"@/start here/empty.json\" cannot be opened: it has no question.";
+        QTest::newRow("installed bank broken") << "unit2" << "own/unit2.json" << QByteArray("{\"bank_id\": ")
+                                               << "The bank \"unit2\" cannot be opened: not a bank document";
+    }
+    void own_bank_that_cannot_open_is_told_and_ends()
+    {
+        QFETCH(QString, command_line);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, message);
+        Run run(command_line);
+        write_file(run.elsewhere.filePath(file), contents);
+        run.shell->start();
+
+        QCOMPARE(run.fakes.dialogs.messages.size(), 1);
+        const QString told = run.fakes.dialogs.messages[0].text;
+        QVERIFY2(told.startsWith(message.replace("@", run.elsewhere.path())), qPrintable(told));
+        QCOMPARE(run.fakes.end_requests, QList<int>{1});
+        QVERIFY(!run.welcome()->isVisible());
+        QVERIFY(run.written().isEmpty());
     }
 
     void start_up_completes_a_205_question_bank()
