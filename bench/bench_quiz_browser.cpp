@@ -7,8 +7,10 @@
 // (a child copy of this program gives the cold floor: "--cold-floor PAGE BASE").
 //
 // "--memory" measures memory instead (PSS summed over the process and all its
-// descendants, the engine's helpers included): at the first question beside
-// a bare QWebEngineView showing the same page in a process of its own; after
+// descendants, the engine's helpers included): in the quiz-setup window once
+// the engine has warmed, beside a bare view of one page; at the first
+// question beside a bare QWebEngineView showing the same page in a process
+// of its own; after
 // 500 questions, each with its answer window; and around one answer window
 // and one picture window, opened and closed.
 
@@ -461,12 +463,49 @@ std::pair<double, double> memory_beside_floor(const QString& html, const QString
     return {own, ok ? v : -1};
 }
 
+// In setup once the engine has warmed, beside a bare view of one page, in
+// a fresh process: "own floor".
+int warmed_memory_main(int argc, char** argv)
+{
+    prepare_web_engine();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("quoba");
+    Program program(false, true);
+    program.shell->windows.start->start_quiz_click_sub();
+    if (!program.shell->windows.quiz_setup)
+        return fail("the setup window did not show");
+    settle(2000);
+    settle(kSettleMs);
+    if (!program.last_view.isNull())
+        return fail("the warm-up did not finish");
+    const auto [own, floor] = memory_beside_floor("<html><body><p>One page.</p></body></html>",
+                                                  program.state->app_info.data_folder, QSize(640, 480));
+    if (floor < 0)
+        return fail("the bare view's memory could not be taken");
+    std::printf("%.3f %.3f\n", own, floor);
+    return 0;
+}
+
 int memory_main(int argc, char** argv)
 {
     prepare_web_engine();
     QApplication app(argc, argv);
     QApplication::setApplicationName("quoba");
     cold_floor("<html><body>warm-up</body></html>", QDir::tempPath(), QSize(640, 480));
+    double warmed = -1;
+    double warmed_floor = -1;
+    {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {"--warmed-memory"});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0)
+            return fail("the warmed setup's memory could not be taken");
+        const QStringList v = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(' ');
+        if (v.size() == 2) {
+            warmed = v[0].toDouble();
+            warmed_floor = v[1].toDouble();
+        }
+    }
 
     Program program(true);
     bool measure_open = false;
@@ -574,6 +613,7 @@ int memory_main(int argc, char** argv)
         std::printf("%-56s %10.1f %10.1f %7.2f\n", figure, value, base, base > 0 ? value / base : 0);
     };
     row("at the first question, beside a bare view of it", first, floor);
+    row("in setup after the warm-up, beside a bare view of one page", warmed, warmed_floor);
     row("after 500 questions with answer windows", after_500, baseline);
     row("answer window closed, beside before it opened", answer_after, answer_before);
     row("picture window closed, beside before it opened", picture_after, picture_before);
@@ -602,6 +642,8 @@ int main(int argc, char** argv)
         return cold_floor_main(argc, argv);
     if (argc == 6 && qstrcmp(argv[1], "--memory-floor") == 0)
         return memory_floor_main(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--warmed-memory") == 0)
+        return warmed_memory_main(argc, argv);
     if (argc == 2 && qstrcmp(argv[1], "--memory") == 0)
         return memory_main(argc, argv);
     if (argc == 2 && qstrcmp(argv[1], "--warmed-start") == 0)

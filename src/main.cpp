@@ -122,6 +122,7 @@ int main(int argc, char** argv)
     services.make_browser_view = [&](QWidget* parent) {
         return quoba::create_web_browser_view(parent, &opener, state->app_info.data_folder, services.program_folder);
     };
+    services.load_page_module = [folder = services.program_folder] { quoba::load_web_view_module(folder); };
     services.make_update_fetcher = [&](QObject* parent) {
         return quoba::create_update_fetcher(parent, services.program_folder);
     };

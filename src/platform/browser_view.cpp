@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMutex>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -118,6 +119,9 @@ void drop_plugin_notice(QtMsgType type, const QMessageLogContext& context, const
 
 LoadedModule load_module(const QString& program_folder)
 {
+    // The notice comes from the first mapping, on whichever thread maps it.
+    static QMutex once;
+    QMutexLocker lock(&once);
     LoadedModule m;
     previous_handler = qInstallMessageHandler(drop_plugin_notice);
     m.factory = reinterpret_cast<WebViewFactory>(
@@ -127,6 +131,12 @@ LoadedModule load_module(const QString& program_folder)
 }
 
 }  // namespace
+
+void load_web_view_module(const QString& program_folder)
+{
+    // Mapped for good: the view made later opens the same library again.
+    load_module(QDir(program_folder).absolutePath());
+}
 
 BrowserView* create_web_browser_view(QWidget* parent, DocumentOpener* opener, const QString& data_folder,
                                      const QString& program_folder)

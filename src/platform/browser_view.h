@@ -75,6 +75,12 @@ inline constexpr const char* web_view_module_name = "quoba_webview.so";
 inline constexpr const char* web_view_factory_name = "quoba_create_web_browser_view";
 using WebViewFactory = BrowserView* (*)(QWidget* parent, DocumentOpener* opener, const QString& data_folder);
 
+// Maps the module in `program_folder` and its libraries, so the first
+// create_web_browser_view finds them mapped; the engine does not start.
+// Callable on any thread: mapping the engine's libraries takes a moment the
+// event loop need not wait for.
+void load_web_view_module(const QString& program_folder);
+
 // Creates the real view from the module in `program_folder`; the engine
 // itself starts only when the first page needs it. When the module cannot
 // be loaded, the view says so in place of every page.

@@ -36,6 +36,9 @@ struct Services {
     // The study database; may be null (no studying, quizzes log nothing).
     StudyStore* study = nullptr;
     std::function<BrowserView*(QWidget* parent)> make_browser_view;
+    // Maps the page view's module ahead of the first view; safe on any
+    // thread. May be unset (the first view maps it).
+    std::function<void()> load_page_module;
     // The update check's fetcher; may be unset or give null (no check).
     std::function<UpdateFetcher*(QObject* parent)> make_update_fetcher;
     // Ends the process at once, without unloading windows.

@@ -11,10 +11,13 @@
 #include "shell/shell_app.h"
 #include "shell/start_window.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace quoba;
@@ -70,10 +73,42 @@ private slots:
         QCOMPARE(view->addresses.size(), 1);
         QVERIFY2(view->addresses[0].endsWith("/blank.htm"), qPrintable(view->addresses[0]));
         QVERIFY(!view->isVisible());
+        QStringList addresses;
+        int pages_written = -1;
+        connect(view, &QObject::destroyed, this, [&, v = view.data()] {
+            addresses = v->addresses;
+            pages_written = v->pages_written;
+        });
         // Loaded: closed, so the next view made takes its engine over.
         QTRY_VERIFY_WITH_TIMEOUT(view.isNull(), kSettleMs);
+        // A sample page laid out in between, and the blank page again, where
+        // a quiz starts from.
+        QCOMPARE(pages_written, 1);
+        QCOMPARE(addresses.size(), 2);
+        QCOMPARE(addresses[1], addresses[0]);
         QTest::qWait(kSettleMs);
         QCOMPARE(run.fakes.views.size(), 1);
+    }
+
+    void the_module_maps_off_the_event_loop_before_the_view_is_made()
+    {
+        Run run;
+        std::atomic<QThread*> mapped_on = nullptr;
+        std::atomic<int> views_then = -1;
+        run.fakes.services.load_page_module = [&] {
+            views_then = static_cast<int>(run.fakes.views.size());
+            QThread::msleep(400);
+            mapped_on = QThread::currentThread();
+        };
+        run.open_setup();
+        // Mid-mapping the event loop still turns.
+        QTRY_VERIFY_WITH_TIMEOUT(views_then == 0, kSettleMs);
+        QElapsedTimer turns;
+        turns.start();
+        QTest::qWait(100);
+        QVERIFY(turns.elapsed() < 300);
+        QTRY_COMPARE_WITH_TIMEOUT(run.fakes.views.size(), 1, kSettleMs);
+        QVERIFY(mapped_on.load() && mapped_on.load() != QThread::currentThread());
     }
 
     void a_student_typing_puts_it_off()
