@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Takes the screenshots in docs/ under a real window manager (openbox): the
-start window, a question, the answer window and the results.
+start window, the quiz set-up, a question, the review list, the answer
+window, the results and the study window.
 
     /usr/bin/python3 tools/screenshots.py build/quoba docs/screenshots
 
@@ -34,11 +35,18 @@ def main(program_dir, out):
         shot(d, start, os.path.join(out, "start-window.png"))
         d.key("Return")
         setup = d.wait_window("^Start the QUIZ$")
+        shot(d, setup, os.path.join(out, "setup-window.png"))
         d.xdotool("windowactivate", "--sync", setup, check=False)
         d.key("alt+q", "ctrl+a", "3", "alt+s")
         question = d.wait_window(" - Question  1 of 3$", timeout=60)
         time.sleep(2)
         shot(d, question, os.path.join(out, "question-window.png"))
+        d.key("alt+g", "alt+r")  # flagged, then the review list
+        review = d.wait_window("^Review Answers$", timeout=30)
+        shot(d, review, os.path.join(out, "review-list.png"))
+        d.key("Escape")
+        d.wait_gone("^Review Answers$")
+        d.xdotool("windowactivate", "--sync", question, check=False)
         d.key("alt+n")  # nothing chosen: wrong, so the answer shows
         answer = d.wait_window("^The Answer$", timeout=30)
         shot(d, answer, os.path.join(out, "answer-window.png"))
@@ -50,6 +58,15 @@ def main(program_dir, out):
         d.key("alt+i", "e")
         results = d.wait_window("^Practice Test Results for: ", timeout=30)
         shot(d, results, os.path.join(out, "results-window.png"))
+        d.key("alt+q")
+        start = d.wait_window("Practice Test for:", timeout=30)
+        d.xdotool("windowactivate", "--sync", start, check=False)
+        d.key("Return")
+        setup = d.wait_window("^Start the QUIZ$", timeout=30)
+        d.xdotool("windowactivate", "--sync", setup, check=False)
+        d.key("alt+t")
+        study = d.wait_window("^Study Due Cards - ", timeout=30)
+        shot(d, study, os.path.join(out, "study-window.png"))
     finally:
         d.close()
 
