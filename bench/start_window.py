@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Process start to a viewable start window, and PSS of the process tree at
-that window, for quoba and its floors, interleaved in one run.
+that window, for quoba and its floors, interleaved in one run; and the start
+window of an imported 1000-question bank beside the Photoshop bank's.
 
     start_window.py BUILD_DIR [ROUNDS]
 
@@ -130,6 +131,33 @@ def measure(display, root, argv, title_prefix, env, cwd, settle_s=0.5, timeout_s
         end_tree(proc)
 
 
+def gift_bank(count):
+    """A GIFT file of `count` single-answer questions with feedback, as a
+    student's export from an LMS reads."""
+    out = ["// generated", "$CATEGORY: $course$/top/Unit", ""]
+    for i in range(1, count + 1):
+        if i % 100 == 1:
+            out += ["$CATEGORY: $course$/top/Unit %d" % (i // 100 + 1), ""]
+        out += ["::Q%d::[html]Which setting of the <b>panel %d</b> keeps the layers of a document together "
+                "when the file is saved for the web, and why? {" % (i, i),
+                "\t=The layer set option %d#Right: sets keep their layers." % i,
+                "\t~The flatten option %d#No: flattening merges them." % i,
+                "\t~The optimise option %d" % i, "\t~The preview option %d" % i,
+                "\t####Layer sets keep the layers of document %d together; see the help, chapter 7." % i,
+                "}", ""]
+    return "\n".join(out) + "\n"
+
+
+def install_own_bank(build, env, work):
+    """Imports and installs a 1000-question bank as a student does; its identifier."""
+    gift = os.path.join(work, "own-1000.gift")
+    with open(gift, "w") as f:
+        f.write(gift_bank(1000))
+    subprocess.run([os.path.join(build, "quoba", "quoba-bank"), "install", gift, "--id", "own1000",
+                    "--title", "Own bank of 1000"], env=env, check=True, stdout=subprocess.DEVNULL)
+    return "own1000"
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 7
@@ -153,9 +181,14 @@ def main():
             ("bare Qt window + AA_ShareOpenGLContexts", [bare, "--share-gl"], "Bare Qt window"),
             ("bare Qt window linked to Qt WebEngine", [bare + "_webengine"], "Bare Qt window"),
             ("quoba start window (70070)", [os.path.join(build, "quoba", "quoba"), "70070"], "Practice Test for:"),
+            ("quoba start window (70171, Photoshop)", [os.path.join(build, "quoba", "quoba"), "70171"],
+             "Practice Test for:"),
+            ("quoba start window (imported 1000-question bank)",
+             [os.path.join(build, "quoba", "quoba"), install_own_bank(build, env, work)], "Practice Test for:"),
         ]
         results = {name: ([], []) for name, _, _ in subjects}
-        measure(display, root, subjects[-1][1], subjects[-1][2], env, current)  # warm the file cache
+        for _, argv, title in subjects[-3:]:  # warm the file cache
+            measure(display, root, argv, title, env, current)
         for _ in range(rounds):
             for name, argv, title in subjects:
                 ms, mb = measure(display, root, argv, title, env, current)

@@ -63,8 +63,15 @@ int main(int argc, char** argv)
     const QString start_folder = QDir::currentPath();
 
     // Two slow reads run beside the application's own set-up: the bank the
-    // command line names, and the font configuration.
-    quoba::BankPrefetch bank(quoba::bank_argument(command_line));
+    // command line names (a built-in one or the student's), and the font
+    // configuration.
+    const quoba::BankChoice choice =
+        quoba::classify_bank_command_line(command_line, quoba::own_banks_folder(), start_folder);
+    quoba::BankPrefetch bank(choice.kind == quoba::BankChoiceKind::BuiltIn ? choice.id : QString());
+    quoba::OwnBankPrefetch own_bank(choice.kind == quoba::BankChoiceKind::Installed ||
+                                            choice.kind == quoba::BankChoiceKind::File
+                                        ? choice.path
+                                        : QString());
     quoba::FontConfigWarmUp fonts;
     quoba::prepare_web_engine();
     QApplication app(argc, argv);
@@ -133,6 +140,7 @@ int main(int argc, char** argv)
 
     quoba::Shell shell(*state, services);
     shell.bank_prefetch = &bank;
+    shell.own_bank_prefetch = &own_bank;
     quoba::install_session_windows(shell);
     quoba::install_page_warm_up(shell);
     quoba::install_quiz_setup(shell);

@@ -55,12 +55,19 @@ public:
         return std::nullopt;
     }
 
+    // Only a caller that collects problems needs the checks that find
+    // nothing wrong with a good field.
+    bool reporting() const { return problems_ != nullptr; }
+
     // Assigns a text field if the key is present and well formed.
     void assign_text(const QJsonObject& o, const char* key, const QString& where, QString& out)
     {
-        if (!o.contains(QLatin1String(key)))
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
             return;
-        if (auto t = text(o.value(QLatin1String(key)), where + " " + key))
+        if (v.isString())  // the common case, without naming the field
+            out = v.toString();
+        else if (auto t = text(v, where + " " + key))
             out = *t;
     }
 
@@ -143,9 +150,10 @@ const QStringList kHeaderKeys = {"bank_id", "title", "display_title", "release",
 
 void load_question(Reader& r, const QJsonObject& o, QuestionInfo& q, const QString& where)
 {
-    for (const QString& key : o.keys())
-        if (!kQuestionKeys.contains(key))
-            r.problem(where, "unknown key \"" + key + "\"");
+    if (r.reporting())
+        for (const QString& key : o.keys())
+            if (!kQuestionKeys.contains(key))
+                r.problem(where, "unknown key \"" + key + "\"");
 
     r.assign_text(o, "text", where, q.text);
     r.assign_text(o, "explanation", where, q.explanation);
@@ -153,8 +161,7 @@ void load_question(Reader& r, const QJsonObject& o, QuestionInfo& q, const QStri
     r.assign_text(o, "kind", where, q.kind);
     r.assign_text(o, "web_link", where, q.web_link);
 
-    if (o.contains("answers")) {
-        const QJsonValue v = o.value("answers");
+    if (const QJsonValue v = o.value(QLatin1String("answers")); !v.isUndefined()) {
         if (!v.isArray()) {
             r.problem(where + " answers", "is not an array");
         } else {
@@ -162,22 +169,27 @@ void load_question(Reader& r, const QJsonObject& o, QuestionInfo& q, const QStri
             if (a.size() > kAnswerSlots)
                 r.problem(where + " answers", QString("has more than %1 slots").arg(kAnswerSlots));
             for (int s = 1; s <= kAnswerSlots && s <= a.size(); ++s) {
-                const QString slot = where + QString(" answer %1").arg(s);
+                // Named only when there is something to say about it.
+                const auto slot = [&where, s] { return where + QString(" answer %1").arg(s); };
                 if (!a[s - 1].isObject()) {
-                    r.problem(slot, "is not an object");
+                    r.problem(slot(), "is not an object");
                     continue;
                 }
                 const QJsonObject ans = a[s - 1].toObject();
-                for (const QString& key : ans.keys())
-                    if (key != "text" && key != "correct")
-                        r.problem(slot, "unknown key \"" + key + "\"");
-                if (auto t = r.text(ans.value("text"), slot + " text"))
+                if (r.reporting())
+                    for (const QString& key : ans.keys())
+                        if (key != "text" && key != "correct")
+                            r.problem(slot(), "unknown key \"" + key + "\"");
+                const QJsonValue text = ans.value(QLatin1String("text"));
+                if (text.isString())
+                    q.answers[s] = text.toString();
+                else if (auto t = r.text(text, slot() + " text"))
                     q.answers[s] = *t;
-                if (ans.contains("correct")) {
-                    if (ans.value("correct").isBool())
-                        q.correct[s] = ans.value("correct").toBool() ? 1 : 0;
+                if (const QJsonValue correct = ans.value(QLatin1String("correct")); !correct.isUndefined()) {
+                    if (correct.isBool())
+                        q.correct[s] = correct.toBool() ? 1 : 0;
                     else
-                        r.problem(slot + " correct", "is not true or false");
+                        r.problem(slot() + " correct", "is not true or false");
                 }
             }
         }
@@ -186,8 +198,7 @@ void load_question(Reader& r, const QJsonObject& o, QuestionInfo& q, const QStri
     r.assign_slots(o, "diagrams", where, q.diagrams);
     r.assign_slots(o, "exhibits", where, q.exhibits);
 
-    if (o.contains("category")) {
-        const QJsonValue v = o.value("category");
+    if (const QJsonValue v = o.value(QLatin1String("category")); !v.isUndefined()) {
         const double d = v.toDouble(-1);
         // Range first: converting a double beyond int's range is undefined.
         if (v.isDouble() && d >= -32768 && d <= 32767 && d == std::trunc(d))

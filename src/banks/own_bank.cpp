@@ -8,7 +8,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <memory>
 
@@ -89,18 +92,23 @@ OwnBankDocument read_own_bank(const QString& path)
     return doc;
 }
 
-bool load_own_bank(AppState& state, const QByteArray& json, QString* why)
+PreparedOwnBank prepare_own_bank(const QByteArray& json)
 {
-    auto fail = [why](const QString& text) {
-        if (why)
-            *why = text;
-        return false;
+    PreparedOwnBank ready;
+    auto fail = [&ready](const QString& text) {
+        ready.why = text;
+        return ready;
     };
     // Read into a scratch record first: a refused bank leaves the records alone.
-    auto scratch = std::make_unique<AppState>();
-    QStringList problems;
-    if (!load_bank_document(*scratch, json, &problems))
+    auto scratch = std::make_shared<AppState>();
+    // Problems are only looked for when the document does not load: the
+    // scan for them costs as much as the load.
+    const ParsedBank parsed = parse_bank(json);
+    if (!load_parsed_bank(*scratch, parsed)) {
+        QStringList problems;
+        load_parsed_bank(*scratch, parsed, &problems);
         return fail(QStringLiteral("not a bank document (%1)").arg(problems.value(0)));
+    }
     TestInfo& t = scratch->test_info;
     if (!is_valid_bank_id(t.bank_id))
         return fail(QStringLiteral("its identifier \"%1\" is not 1 to 20 letters, digits, '-' or '_', or is a built-in one")
@@ -112,11 +120,11 @@ bool load_own_bank(AppState& state, const QByteArray& json, QString* why)
         return fail(QStringLiteral("it has only %1 question(s), and a bank needs at least 4 (Quiz A to D are "
                                    "quarters of it)")
                         .arg(t.question_count));
-    for (const QString& p : problems)
-        if (p.startsWith(QLatin1String("header questions: more than")) ||
-            p.startsWith(QLatin1String("header categories: more than")))
-            return fail(QStringLiteral("it holds ") + p.section(QLatin1String(": "), 1).section(QLatin1Char(';'), 0, 0) +
-                        QStringLiteral(", more than a bank holds"));
+    const QJsonObject root = parsed.document.object();
+    if (root.value(QLatin1String("questions")).toArray().size() > kMaxQuestions)
+        return fail(QStringLiteral("it holds more than %1 questions, more than a bank holds").arg(kMaxQuestions));
+    if (root.value(QLatin1String("categories")).toArray().size() > kMaxCategories)
+        return fail(QStringLiteral("it holds more than %1 categories, more than a bank holds").arg(kMaxCategories));
 
     t.bank_key = t.bank_id;
     t.title = safe_caption(t.title);
@@ -150,6 +158,17 @@ bool load_own_bank(AppState& state, const QByteArray& json, QString* why)
         }
         q.tutor.clear();
     }
+    ready.records = std::move(scratch);
+    return ready;
+}
+
+void apply_own_bank(AppState& state, const PreparedOwnBank& bank)
+{
+    const AppState* scratch = bank.records.get();
+    if (!scratch)
+        return;
+    const TestInfo& t = scratch->test_info;
+    const CategoryInfo& c = scratch->category_info;
     // Into the records as a loader writes them: content fields only, so the
     // run values (numbering, answer position, missed list, selections) stay.
     TestInfo& to = state.test_info;
@@ -182,7 +201,42 @@ bool load_own_bank(AppState& state, const QByteArray& json, QString* why)
         q.tutor = from.tutor;
         q.category = from.category;
     }
+}
+
+bool load_own_bank(AppState& state, const QByteArray& json, QString* why)
+{
+    const PreparedOwnBank bank = prepare_own_bank(json);
+    if (!bank.records) {
+        if (why)
+            *why = bank.why;
+        return false;
+    }
+    apply_own_bank(state, bank);
     return true;
+}
+
+OwnBankReading read_and_prepare_own_bank(const QString& path)
+{
+    OwnBankReading reading;
+    reading.document = read_own_bank(path);
+    if (reading.document.ok())
+        reading.prepared = prepare_own_bank(reading.document.json);
+    return reading;
+}
+
+OwnBankPrefetch::OwnBankPrefetch(const QString& path) : path_(path)
+{
+    // Qt takes the first thread that makes a QObject for its main thread.
+    QThread::currentThread();
+    if (!path.isEmpty())
+        result_ = std::async(std::launch::async, [path] { return read_and_prepare_own_bank(path); });
+}
+
+std::optional<OwnBankReading> OwnBankPrefetch::take(const QString& path)
+{
+    if (path != path_ || !result_.valid())
+        return std::nullopt;
+    return result_.get();
 }
 
 }  // namespace quoba

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
+#include <memory>
+#include <optional>
+
 namespace quoba {
 
 struct AppState;
@@ -38,5 +42,35 @@ OwnBankDocument read_own_bank(const QString& path);
 // identifier is not a student's one (1 to 20 letters, digits, '-', '_',
 // not a built-in one: it names files and settings).
 bool load_own_bank(AppState& state, const QByteArray& json, QString* why);
+
+// load_own_bank in two steps: the slow one (parse, checks, sanitising) into
+// records of its own, which may run on another thread, then the copy into
+// the program's records.
+struct PreparedOwnBank {
+    std::shared_ptr<AppState> records;  // empty when refused
+    QString why;
+};
+PreparedOwnBank prepare_own_bank(const QByteArray& json);
+void apply_own_bank(AppState& state, const PreparedOwnBank& bank);
+
+// An own bank file read and prepared on a thread of its own, started before
+// the windows are set up, as the compiled banks are (BankPrefetch).
+struct OwnBankReading {
+    OwnBankDocument document;
+    PreparedOwnBank prepared;  // when the document was read
+};
+class OwnBankPrefetch {
+public:
+    // Nothing is read for an empty path.
+    explicit OwnBankPrefetch(const QString& path);
+    // The reading, the first time it is asked for by its path.
+    std::optional<OwnBankReading> take(const QString& path);
+
+private:
+    QString path_;
+    std::future<OwnBankReading> result_;
+};
+// What OwnBankPrefetch does, on the calling thread.
+OwnBankReading read_and_prepare_own_bank(const QString& path);
 
 }  // namespace quoba

@@ -771,7 +771,12 @@ void install_study_saver(Shell& shell)
         folder += QLatin1Char('/');
     const QString where = folder + QStringLiteral("quoba");
 
-    bool saved = services.settings->save(keys::kSaverApp, keys::kSaverSection, keys::kSaverBankId, state.test_info.bank_id);
+    // A bank of the student's is named as its command line names it: an
+    // installed identifier, or the full path of the bank file.
+    QString bank = shell.bank_argument_for_saver();
+    if (bank.isEmpty())
+        bank = state.test_info.bank_id;
+    bool saved = services.settings->save(keys::kSaverApp, keys::kSaverSection, keys::kSaverBankId, bank);
     saved = services.settings->save(keys::kSaverApp, keys::kSaverSection, keys::kSaverBankFolder, where) && saved;
     if (!saved) {
         services.dialogs->message("The study saver settings could not be saved, so the study saver was not "

@@ -70,7 +70,7 @@ bool Shell::choose_bank()
         return true;
     if (choice.kind == BankChoiceKind::Installed || choice.kind == BankChoiceKind::File) {
         QString message;
-        if (load_own_bank_choice(state_, choice, &message))
+        if (load_own_bank_choice(state_, choice, &message, own_bank_prefetch))
             return true;
         // Nothing is written for a bank that cannot be opened.
         services_.dialogs->message(message);
@@ -80,6 +80,19 @@ bool Shell::choose_bank()
     services_.dialogs->message(QString::fromLatin1(kShortcutMessage));
     services_.end_process(0);
     return false;
+}
+
+QString Shell::bank_argument_for_saver() const
+{
+    if (!bank_choice_)
+        return {};
+    switch (bank_choice_->kind) {
+    case BankChoiceKind::BuiltIn: return state_.test_info.bank_id;
+    case BankChoiceKind::Installed: return bank_choice_->id;
+    case BankChoiceKind::File: return bank_choice_->path;
+    case BankChoiceKind::None: break;
+    }
+    return {};
 }
 
 void Shell::unload_window(QWidget* window)

@@ -50,6 +50,11 @@ public:
     // in both cases.
     bool choose_bank();
 
+    // The loaded bank as a command line names it after the study saver's
+    // "aaaa": the built-in or installed identifier, or the full path of the
+    // bank file. Empty before choose_bank.
+    QString bank_argument_for_saver() const;
+
     // Unloads every window in order, each on its own, then ends the process.
     void shutdown();
 
@@ -80,6 +85,7 @@ public:
     BankSource bank_source = compiled_bank;
     // The bank of the command line, read while the start window is built.
     BankPrefetch* bank_prefetch = nullptr;
+    OwnBankPrefetch* own_bank_prefetch = nullptr;
 
     // Windows that later parts of the program provide.
     std::function<void()> open_quiz_setup;

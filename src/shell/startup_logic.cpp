@@ -59,7 +59,9 @@ BankChoice classify_bank_command_line(const QString& command_line, const QString
         choice.id = id;
         return choice;
     }
-    const QString line = command_line.trimmed();
+    // A study saver line names the bank after its "aaaa".
+    const QString line =
+        (is_screensaver_command_line(command_line) ? command_line.mid(4) : command_line).trimmed();
     if (!own_folder.isEmpty() && is_valid_bank_id(line)) {
         const QString path = installed_bank_path(own_folder, line);
         if (QFileInfo::exists(path)) {
@@ -79,7 +81,8 @@ BankChoice classify_bank_command_line(const QString& command_line, const QString
     return choice;
 }
 
-bool load_own_bank_choice(AppState& state, const BankChoice& choice, QString* message)
+bool load_own_bank_choice(AppState& state, const BankChoice& choice, QString* message,
+                          OwnBankPrefetch* prefetched)
 {
     state.data_file_name = QStringLiteral("adobe.dat");
     state.app_info.data_folder = state.app_info.app_folder + QStringLiteral("adobe/");
@@ -89,11 +92,14 @@ bool load_own_bank_choice(AppState& state, const BankChoice& choice, QString* me
     if (choice.kind != BankChoiceKind::Installed && choice.kind != BankChoiceKind::File) {
         why = QStringLiteral("it is not a bank of yours");
     } else {
-        const OwnBankDocument doc = read_own_bank(choice.path);
-        if (doc.ok() && load_own_bank(state, doc.json, &why))
+        std::optional<OwnBankReading> reading = prefetched ? prefetched->take(choice.path) : std::nullopt;
+        if (!reading)
+            reading = read_and_prepare_own_bank(choice.path);
+        if (reading->prepared.records) {
+            apply_own_bank(state, reading->prepared);
             return true;
-        if (!doc.ok())
-            why = doc.error;
+        }
+        why = reading->document.ok() ? reading->prepared.why : reading->document.error;
     }
     if (message)
         *message = shown + QStringLiteral(" cannot be opened: ") + why + QLatin1Char('.');

@@ -4,6 +4,7 @@
 // write-permission probe.
 
 #include "banks/bank_loader.h"
+#include "banks/own_bank.h"
 
 #include <QString>
 
@@ -34,7 +35,8 @@ bool choose_bank_from(AppState& state, const QString& command_line,
 // What a command line names: a built-in bank (chosen as choose_bank_from
 // does), the identifier of a bank installed in `own_folder`, or a bank file
 // (the whole line is its path, blanks included; a relative path is taken
-// from `start_folder`, the folder the program was started in). None keeps
+// from `start_folder`, the folder the program was started in). A study
+// saver line ("aaaa" first) names its own bank after the "aaaa". None keeps
 // the shortcut message.
 enum class BankChoiceKind { BuiltIn, Installed, File, None };
 struct BankChoice {
@@ -48,8 +50,10 @@ BankChoice classify_bank_command_line(const QString& command_line, const QString
 // Sets data_file_name and data_folder as choose_bank_from does, then loads
 // an Installed or File bank (a file of questions is imported on the fly).
 // False with the message to show, naming the file and the reason; the
-// records are then untouched and nothing is written.
-bool load_own_bank_choice(AppState& state, const BankChoice& choice, QString* message);
+// records are then untouched and nothing is written. A bank already read by
+// `prefetched` is taken from there the first time.
+bool load_own_bank_choice(AppState& state, const BankChoice& choice, QString* message,
+                          OwnBankPrefetch* prefetched = nullptr);
 
 // app_folder from the program's folder, always ending in '/'.
 // family_name and comment_address from data_file_name.

@@ -55,6 +55,25 @@ QByteArray gift_questions(int count)
     return out;
 }
 
+// The example of one format in the README's section "Your own questions":
+// the indented block after the paragraph that begins with `intro`.
+QByteArray readme_example(const QString& intro)
+{
+    const QString readme = QString::fromUtf8(read(QStringLiteral(QUOBA_SOURCE_DIR "/README.md")));
+    const QStringList lines = readme.mid(readme.indexOf("\n## Your own questions")).split('\n');
+    qsizetype i = 0;
+    while (i < lines.size() && !lines[i].startsWith(intro))
+        ++i;
+    while (i < lines.size() && !lines[i].isEmpty())  // the rest of the paragraph
+        ++i;
+    QStringList block;
+    for (++i; i < lines.size() && (lines[i].startsWith("    ") || lines[i].isEmpty()); ++i)
+        block << lines[i].mid(4);
+    while (!block.isEmpty() && block.last().isEmpty())
+        block.removeLast();
+    return block.join('\n').toUtf8() + '\n';
+}
+
 }  // namespace
 
 class TestBankCommands : public QObject {
@@ -266,6 +285,30 @@ private slots:
         QCOMPARE(run({"uninstall", "70070"}, home).status, 2);
         QCOMPARE(run({"uninstall", "../banks/indy"}, home).status, 2);
         QVERIFY(QFile::exists(home + "/quoba-tests/banks/indy.json"));
+    }
+    // What a reader copies from the README imports whole and lints clean.
+    void readme_examples_import_and_lint_clean_data()
+    {
+        QTest::addColumn<QString>("intro");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("GIFT") << "GIFT (" << "example.gift";
+        QTest::newRow("Aiken") << "Aiken (" << "example.txt";
+        QTest::newRow("CSV") << "CSV (" << "example.csv";
+        QTest::newRow("Moodle XML") << "Moodle XML (" << "example.xml";
+    }
+    void readme_examples_import_and_lint_clean()
+    {
+        QFETCH(QString, intro);
+        QFETCH(QString, file);
+        const QByteArray example = readme_example(intro);
+        QVERIFY(example.size() > 40);  // the block was found
+        QTemporaryDir dir;
+        write(dir.filePath(file), example);
+        const Run imported = run({"import", dir.filePath(file), "--out", dir.filePath("bank.json"), "--lint"});
+        QVERIFY2(imported.status == 0 && imported.err.isEmpty(), qPrintable(imported.err + imported.out));
+        QVERIFY2(!imported.out.contains("not a multiple of 4"), qPrintable(imported.out));
+        const Run lint = run({"lint", dir.filePath("bank.json")});
+        QVERIFY2(lint.status == 0, qPrintable(lint.out + lint.err));
     }
 };
 

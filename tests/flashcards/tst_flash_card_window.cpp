@@ -2,6 +2,7 @@
 // the full-screen timed cards of screensaver mode on an injected clock, the
 // ways out of the screensaver, and the study saver's install button.
 
+#include "banks/own_bank.h"
 #include "core/app_state.h"
 #include "core/chance_and_time.h"
 #include "fakes/fakes.h"
@@ -35,9 +36,11 @@ QString saver_key(const char* key) { return QStringLiteral("quoba_study_saver/se
 
 // One program run on fakes with the flash cards and the quiz setup installed.
 struct Run {
-    explicit Run(const QString& command_line, const QMap<QString, QString>& stored = {})
+    explicit Run(const QString& command_line, const QMap<QString, QString>& stored = {},
+                 const QString& own_banks_folder = {})
     {
         fakes.settings.values = stored;
+        fakes.services.own_banks_folder = own_banks_folder;
         fakes.services.command_line = command_line;
         fakes.services.current_folder = folder.path();
         fakes.services.program_folder = folder.path();
@@ -208,6 +211,49 @@ private slots:
         QCOMPARE(run.label("lblQuestnum")->text(), " 1. ");
         QCOMPARE(text_colour(run.label("lblQuestion")), QColor(Qt::black));
         QVERIFY(run.fakes.end_requests.isEmpty());
+    }
+
+    // A bank of the student's runs as the study saver as a built-in one does,
+    // and the install button saves what names it on such a command line.
+    void a_students_bank_is_the_study_saver_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("installed bank") << true;
+        QTest::newRow("bank file") << false;
+    }
+    void a_students_bank_is_the_study_saver()
+    {
+        QFETCH(bool, installed);
+        QTemporaryDir dir;
+        const QString own = dir.filePath("banks");
+        QVERIFY(QDir().mkpath(own));
+        QByteArray gift;
+        for (int i = 1; i <= 8; ++i)
+            gift += QStringLiteral("Own question %1? {=right %1 ~wrong %1}\n\n").arg(i).toUtf8();
+        const QString file = dir.filePath("my quiz.gift");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(gift) == gift.size());
+        f.close();
+        QString bank = file;
+        if (installed) {
+            // As quoba-bank install leaves it: the bank document under its identifier.
+            const OwnBankDocument doc = read_own_bank(file);
+            QFile to(installed_bank_path(own, "my_quiz"));
+            QVERIFY(to.open(QIODevice::WriteOnly) && to.write(doc.json) == doc.json.size());
+            bank = "my_quiz";
+        }
+
+        Run saver("aaaa" + bank, {}, own);
+        QVERIFY(saver.cards());
+        QVERIFY(saver.cards()->isVisible());
+        QCOMPARE(saver.state->test_info.bank_id, QString("my_quiz"));
+        QCOMPARE(saver.label("lblTestinfo")->text(), QString("my quiz"));
+        QCOMPARE(saver.label("lblQuestion")->text(), QString("Own question 1?"));
+        QVERIFY(saver.fakes.end_requests.isEmpty());
+
+        Run run(bank, {}, own);
+        run.shell->install_screensaver();
+        QCOMPARE(run.fakes.settings.values.value(saver_key("which_test")), bank);
     }
 
     void keys_end_the_screensaver_data()

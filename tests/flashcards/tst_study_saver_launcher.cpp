@@ -23,6 +23,12 @@ private slots:
         QTest::newRow("negative") << "-5" << true << "";
         QTest::newRow("nothing saved") << "" << true << "";
         QTest::newRow("program gone") << "70171" << false << "";
+        QTest::newRow("installed bank") << "unit-1_b" << true << "aaaaunit-1_b";
+        QTest::newRow("bank file") << "@/My \"own\" bank.gift" << true << "aaaa@/My \"own\" bank.gift";
+        QTest::newRow("bank file gone") << "@/gone.gift" << true << "";
+        QTest::newRow("relative bank file") << "bank.gift" << true << "";
+        QTest::newRow("identifier too long") << QString(21, 'x') << true << "";
+        QTest::newRow("identifier with a blank") << "unit 1" << true << "";
     }
     void starts_the_saved_program()
     {
@@ -30,6 +36,8 @@ private slots:
         QFETCH(bool, program_there);
         QFETCH(QString, ran_with);
         QTemporaryDir dir;
+        which.replace("@", dir.path());
+        ran_with.replace("@", dir.path());
         const QString settings = dir.filePath("settings");
         // A program folder whose name needs care in a shell.
         const QString folder = dir.filePath("Quoba \"Tests\", 1");
@@ -43,6 +51,9 @@ private slots:
             f.close();
             f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
         }
+        QFile bank(dir.filePath("My \"own\" bank.gift"));
+        QVERIFY(bank.open(QIODevice::WriteOnly));
+        bank.close();
         IniSettingsStore store(settings);
         if (!which.isEmpty())
             QVERIFY(store.save("quoba_study_saver", "settings", "which_test", which));

@@ -34,6 +34,14 @@ QByteArray gift_questions(int count)
     return out;
 }
 
+QByteArray many_questions_document(int count)
+{
+    QByteArray questions;
+    for (int i = 1; i <= count; ++i)
+        questions += QByteArray(i > 1 ? "," : "") + R"({"text": "q", "kind": "single_answer", "answers": [{"text": "a", "correct": true}]})";
+    return R"({"bank_id": "many", "title": "T", "release": "1", "categories": ["A"], "questions": [)" + questions + "]}";
+}
+
 // Every field a page, caption, file name or program may take, hostile.
 QByteArray hostile_bank()
 {
@@ -82,6 +90,11 @@ private slots:
         QTest::newRow("other extension") << "notes.md" << int(BankChoiceKind::None) << "" << "";
         QTest::newRow("missing file") << "gone.gift" << int(BankChoiceKind::None) << "" << "";
         QTest::newRow("empty") << "" << int(BankChoiceKind::None) << "" << "";
+        QTest::newRow("study saver, installed") << "aaaaunit1" << int(BankChoiceKind::Installed) << "unit1" << "own/unit1.json";
+        QTest::newRow("study saver, bank file") << "aaaa@/start here/my quiz.gift" << int(BankChoiceKind::File) << ""
+                                                << "start here/my quiz.gift";
+        QTest::newRow("study saver, built-in") << "aaaa70171" << int(BankChoiceKind::BuiltIn) << "70171" << "";
+        QTest::newRow("study saver, nothing") << "aaaa" << int(BankChoiceKind::None) << "" << "";
         QTest::newRow("identifier that leaves the folder") << "../own/unit1" << int(BankChoiceKind::None) << "" << "";
     }
 
@@ -183,6 +196,26 @@ private slots:
         QCOMPARE(state->test_info.bank_key, QString("my_quiz"));
     }
 
+    // Start-up reads the bank on a thread while the windows are set up; the
+    // load then takes that reading, once, and only for the same file.
+    void a_prefetched_bank_is_taken_once()
+    {
+        const QString path = dir_.filePath("prefetched.gift");
+        write(path, gift_questions(8));
+        OwnBankPrefetch prefetch(path);
+        QVERIFY(!prefetch.take(dir_.filePath("other.gift")));
+        auto state = std::make_unique<AppState>();
+        QString message;
+        const BankChoice choice{BankChoiceKind::File, {}, path};
+        QVERIFY2(load_own_bank_choice(*state, choice, &message, &prefetch), qPrintable(message));
+        QCOMPARE(state->test_info.question_count, int16(8));
+        QCOMPARE(state->question(8).answers[1], QString("yes 8"));
+        // A reload reads the file again.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(!load_own_bank_choice(*state, choice, &message, &prefetch));
+        QVERIFY2(message.endsWith("no such file."), qPrintable(message));
+    }
+
     void a_bad_bank_is_refused_whole_data()
     {
         QTest::addColumn<QString>("name");
@@ -201,6 +234,8 @@ private slots:
                                          << "it has only 3 question(s), and a bank needs at least 4";
         QTest::newRow("1001 questions") << "many.gift" << gift_questions(1001)
                                         << "it holds 1001 questions and a bank at most 1000";
+        QTest::newRow("1001 questions in a document") << "many.json" << many_questions_document(1001)
+                                                     << "it holds more than 1000 questions, more than a bank holds";
         QTest::newRow("not JSON") << "broken.json" << QByteArray("{\"bank_id\": ") << "not a bank document (document: not valid JSON";
         QTest::newRow("binary") << "picture.gift" << QByteArray("GIF89a\0\0", 8)
                                 << "a binary file (a NUL byte at offset 6), not a question file";
