@@ -19,16 +19,20 @@ inline QString pdf_text(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The number of pictures pdfimages lists; -1 on failure.
+// The number of pictures pdfimages lists (their transparency masks, listed
+// apart, not counted); -1 on failure.
 inline int pdf_image_count(const QString& path)
 {
     QProcess p;
     p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return -1;
-    // Two header lines, then one line per picture.
+    // Two header lines, then one line per picture: page, number, type...
+    int count = 0;
     const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    return static_cast<int>(lines.size()) - 2;
+    for (qsizetype i = 2; i < lines.size(); ++i)
+        count += lines[i].simplified().section(' ', 2, 2) == QLatin1String("image") ? 1 : 0;
+    return count;
 }
 
 // Whitespace (line breaks of the layout included) as single blanks.
