@@ -1,6 +1,6 @@
 // Documents saved as PDF through the real page view: the score history of
 // 10,000 quizzes (target 3 s) and every answer of a 246-question quiz with
-// pictures (target 5 s), each from the page written to the PDF's bytes.
+// a picture in every fifth (target 5 s), each from the page written to the PDF's bytes.
 // The engine is started first, as in a program that has shown a page.
 // Needs an X display: xvfb-run -a build/bench/bench_pdf
 
@@ -28,7 +28,7 @@ private slots:
     {
         data_ = QDir(dir_.path()).filePath("data/");
         QDir().mkpath(data_);
-        QFile::copy(QStringLiteral(QUOBA_SOURCE_DIR "/tests/banks/fixtures/data/there.gif"), data_ + "there.gif");
+        QFile::copy(QStringLiteral(QUOBA_SOURCE_DIR "/shipped/adobe/70070_pages.gif"), data_ + "pages.gif");
         // The engine's own start-up is not part of either figure.
         QVERIFY(html_pdf(maker(), nullptr, "<p>warm</p>").startsWith("%PDF"));
     }
@@ -79,7 +79,7 @@ private slots:
                                 .repeated(4);
             q.web_link = QStringLiteral("Bench Guide  Chapter %1 https://example.com/guide/%1").arg(i);
             if (i % 5 == 0)
-                q.diagrams[1] = "there.gif";
+                q.diagrams[1] = "pages.gif";
             s.given_answers[static_cast<size_t>(i)] = QStringLiteral(" %1").arg(QChar(u'A' + i % 4));
             s.quiz_order[static_cast<size_t>(i)] = static_cast<int16>(i);
         }

@@ -19,20 +19,23 @@ inline QString pdf_text(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The number of pictures pdfimages lists (their transparency masks, listed
-// apart, not counted); -1 on failure.
-inline int pdf_image_count(const QString& path)
+// The pictures pdfimages lists, as "WIDTHxHEIGHT" in pixels (their
+// transparency masks, listed apart, left out); empty on failure.
+inline QStringList pdf_image_sizes(const QString& path)
 {
     QProcess p;
     p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return -1;
-    // Two header lines, then one line per picture: page, number, type...
-    int count = 0;
+        return {};
+    // Two header lines, then one line per picture: page, number, type, width, height...
+    QStringList sizes;
     const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    for (qsizetype i = 2; i < lines.size(); ++i)
-        count += lines[i].simplified().section(' ', 2, 2) == QLatin1String("image") ? 1 : 0;
-    return count;
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList f = lines[i].simplified().split(' ');
+        if (f.size() > 4 && f[2] == QLatin1String("image"))
+            sizes << f[3] + QLatin1Char('x') + f[4];
+    }
+    return sizes;
 }
 
 // Whitespace (line breaks of the layout included) as single blanks.

@@ -37,11 +37,11 @@ QJsonObject answer(const QString& text, bool correct) { return {{"text", text}, 
 QByteArray fixture_bank()
 {
     QJsonArray q;
-    q.append(QJsonObject{{"text", "Which tool draws frames? <img src=\"there.gif\">"}, {"kind", "single_answer"},
+    q.append(QJsonObject{{"text", "Which tool draws frames? <img src=\"bc.gif\">"}, {"kind", "single_answer"},
                          {"explanation", "The frame tool."},
                          {"answers", QJsonArray{answer("Frame", true), answer("Pen", false)}}});
     q.append(QJsonObject{{"text", "Which colours mix to purple?"}, {"kind", "multi_answer"},
-                         {"explanation", "Red and blue."}, {"diagrams", QJsonArray{"there.gif"}},
+                         {"explanation", "Red and blue."}, {"diagrams", QJsonArray{"pages.gif"}},
                          {"answers", QJsonArray{answer("Red", true), answer("Green", false), answer("Blue", true)}}});
     q.append(QJsonObject{{"text", "Type the key that hides palettes."}, {"kind", "fill_in"},
                          {"explanation", "Tab hides them."}, {"answers", QJsonArray{answer("Tab", true)}}});
@@ -60,7 +60,9 @@ struct Quiz {
     {
         data = QDir(folder.path()).filePath("data/");
         QDir().mkpath(data);
-        QFile::copy(QStringLiteral(QUOBA_SOURCE_DIR "/tests/banks/fixtures/data/there.gif"), data + "there.gif");
+        // Two shipped pictures, 500 x 270 and 300 x 360.
+        QFile::copy(QStringLiteral(QUOBA_SOURCE_DIR "/shipped/adobe/70070-bc.gif"), data + "bc.gif");
+        QFile::copy(QStringLiteral(QUOBA_SOURCE_DIR "/shipped/adobe/70070_pages.gif"), data + "pages.gif");
         QVERIFY(load_bank_document(state, fixture_bank()));
         complete_bank_records(state);
         state.app_info.data_folder = data;
@@ -119,8 +121,9 @@ private slots:
                          "Where are swatches kept?", "In the Swatches palette.", "Question 4 of 4", "Not answered.",
                          "Your answer was: Esc", "Green (your answer)"})
             QVERIFY2(text.contains(expected), qPrintable(expected + " not in: " + text));
-        // The text's picture and the diagram.
-        QCOMPARE(pdf_image_count(path), 2);
+        // The text's picture and the diagram, each whole.
+        const QStringList pictures = pdf_image_sizes(path);
+        QVERIFY2(pictures.contains("500x270") && pictures.contains("300x360"), qPrintable(pictures.join(' ')));
     }
 
     void an_answer_page_keeps_its_picture()
@@ -139,7 +142,7 @@ private slots:
         const QString path = quiz.save(view->page_pdf(), "answer.pdf");
         QVERIFY(!path.isEmpty());
         QVERIFY(flat(pdf_text(path)).contains("Which colours mix to purple?"));
-        QVERIFY(pdf_image_count(path) > 0);
+        QVERIFY2(pdf_image_sizes(path).contains("300x360"), qPrintable(pdf_image_sizes(path).join(' ')));
     }
 
     void history_report_reads_as_in_the_browser()
