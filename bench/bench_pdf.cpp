@@ -1,7 +1,8 @@
-// Documents saved as PDF through the real page view: the score history of
-// 10,000 quizzes (target 3 s) and every answer of a 246-question quiz with
-// a picture in every fifth (target 5 s), each from the page written to the PDF's bytes.
-// The engine is started first, as in a program that has shown a page.
+// Documents saved as PDF: the score history of 10,000 quizzes, painted
+// (target 3 s), and every answer of a 246-question quiz with a picture in
+// every fifth, through the real page view (target 5 s); each from the
+// report's text to the PDF's bytes. The engine is started first, as in a
+// program that has shown a page.
 // Needs an X display: xvfb-run -a build/bench/bench_pdf
 
 #include "core/app_state.h"
@@ -10,6 +11,7 @@
 #include "platform/pdf_export.h"
 #include "results/score_history.h"
 #include "session/answer_page.h"
+#include "setup/history_document.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,7 +50,7 @@ private slots:
             report += line;
         QByteArray pdf;
         QBENCHMARK {
-            pdf = html_pdf(maker(), nullptr, report, 600000);
+            pdf = history_pdf(report);
         }
         QVERIFY(pdf.startsWith("%PDF"));
         qInfo("history PDF: %lld bytes", static_cast<long long>(pdf.size()));

@@ -111,15 +111,6 @@ QByteArray html_pdf(const std::function<BrowserView*(QWidget*)>& make_view, QWid
     return pdf;
 }
 
-bool print_html(const std::function<BrowserView*(QWidget*)>& make_view, QWidget* parent, const QString& html,
-                int limit_ms)
-{
-    bool printed = false;
-    with_written_page(make_view, parent, html, limit_ms,
-                      [&printed](BrowserView& view, int) { printed = view.print_page(); });
-    return printed;
-}
-
 bool print_painted(QWidget* parent, const std::function<bool(QPagedPaintDevice&)>& paint)
 {
     QPrinter printer(QPrinter::HighResolution);

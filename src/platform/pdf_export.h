@@ -40,11 +40,6 @@ QString save_pdf_with_dialog(Dialogs& dialogs, const QString& folder, const QStr
 QByteArray html_pdf(const std::function<BrowserView*(QWidget*)>& make_view, QWidget* parent, const QString& html,
                     int limit_ms = 60000);
 
-// The same page on the printer, with the print dialog. False when the page
-// did not load or printing failed; a cancelled dialog is not a failure.
-bool print_html(const std::function<BrowserView*(QWidget*)>& make_view, QWidget* parent, const QString& html,
-                int limit_ms = 60000);
-
 // Shows the print dialog, then has `paint` draw the pages on the printer.
 // False when printing failed; a cancelled dialog is not a failure.
 bool print_painted(QWidget* parent, const std::function<bool(QPagedPaintDevice&)>& paint);

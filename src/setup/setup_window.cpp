@@ -16,6 +16,7 @@
 #include "platform/settings_store.h"
 #include "platform/study_settings.h"
 #include "platform/update_fetcher.h"
+#include "setup/history_document.h"
 #include "setup/quiz_options.h"
 #include "setup/quiz_selection.h"
 #include "setup/update_check.h"
@@ -33,6 +34,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPagedPaintDevice>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QTimer>
@@ -1011,13 +1013,16 @@ void SetupWindow::save_history_pdf()
         return;
     save_pdf_with_dialog(*services_.dialogs, services_.current_folder,
                          suggested_pdf_name(QStringLiteral("History"), state_.student_name),
-                         [&] { return html_pdf(services_.make_browser_view, this, page); });
+                         [&] { return history_pdf(page); });
 }
 
 void SetupWindow::print_history()
 {
     const QString page = history_page();
-    if (!page.isEmpty() && !print_html(services_.make_browser_view, this, page))
+    if (page.isEmpty())
+        return;
+    const std::vector<HistoryBlock> blocks = history_blocks(page);
+    if (!print_painted(this, [&blocks](QPagedPaintDevice& device) { return paint_history(device, blocks); }))
         services_.dialogs->message("Printing Error - 15DEC02.", MessageButtons::Ok, "Printing Error");
 }
 

@@ -70,7 +70,7 @@ public:
     void view_history();
     void reset_history();
     // The history report as a PDF file named in the file dialog, or on the
-    // printer: both through a page view, so they look alike.
+    // printer: both painted the same way.
     void save_history_pdf();
     void print_history();
 

@@ -1,6 +1,6 @@
 // Documents saved as PDF through the real page view, read back with
-// poppler's tools: all the answers of a quiz, one answer page with its
-// picture, and the score history.
+// poppler's tools: all the answers of a quiz, and one answer page with its
+// picture.
 
 #include "banks/bank_loader.h"
 #include "core/app_state.h"
@@ -8,7 +8,6 @@
 #include "fakes/pdf_tools.h"
 #include "platform/browser_view.h"
 #include "platform/pdf_export.h"
-#include "results/score_history.h"
 #include "session/answer_page.h"
 #include "session/question_page.h"
 #include "shell/startup_logic.h"
@@ -143,35 +142,6 @@ private slots:
         QVERIFY(!path.isEmpty());
         QVERIFY(flat(pdf_text(path)).contains("Which colours mix to purple?"));
         QVERIFY2(pdf_image_sizes(path).contains("300x360"), qPrintable(pdf_image_sizes(path).join(' ')));
-    }
-
-    void history_report_reads_as_in_the_browser()
-    {
-        Quiz quiz;
-        const QString folder = quiz.folder.path();
-        const QDateTime when(QDate(2026, 3, 2), QTime(9, 30));
-        for (int k = 0; k < 3; ++k) {
-            HistoryEntry entry;
-            entry.quiz_kind = 1 + k;
-            entry.right = 7 + k;
-            entry.total = 10;
-            entry.when = when.addDays(k);
-            entry.categories = {{category_result_text(7, 10), "Color Configurations"},
-                                {category_result_text(0, 0), "Exporting to PDF"}};
-            QCOMPARE(save_history(folder, "70070", "ANNA O'BRIEN", "Fixture Test #1", entry, QLocale::c()),
-                     HistoryOutcome::Recorded);
-        }
-        QFile report(QDir(folder).filePath(history_file_name("70070", "ANNA O'BRIEN")));
-        QVERIFY(report.open(QIODevice::ReadOnly));
-        const QString path = quiz.save(html_pdf(quiz.maker(), nullptr, QString::fromUtf8(report.readAll())),
-                                       "history.pdf");
-        QVERIFY(!path.isEmpty());
-        const QString text = flat(pdf_text(path));
-        for (const QString& expected : QStringList{"History Report for ANNA O'BRIEN", "Fixture Test #1", "Quiz A",
-                                                   "70% (7/10)", "Quiz B", "80% (8/10)", "Quiz C", "90% (9/10)",
-                                                   "Color Configurations", "Exporting to PDF"})
-            QVERIFY2(text.contains(expected), qPrintable(expected + " not in: " + text));
-        QVERIFY(text.indexOf("Quiz C") < text.indexOf("Quiz A"));  // newest first
     }
 
     void a_page_that_never_loads_gives_no_pdf()
