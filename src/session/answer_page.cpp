@@ -170,10 +170,12 @@ QString build_all_answers_document(AppState& state)
 
     const int length = std::clamp<int>(state.quiz_length, 0, kMaxQuestions);
     QString doc = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">") + page_style_block(state)
-        + QStringLiteral("<style>.question{break-before:page}</style></head><body>")
+        + QStringLiteral("<style>.question{break-inside:avoid-page;border-top:2px solid #2e76ab;margin-top:1.5em}"
+                         "</style></head><body>")
         + QStringLiteral("<h2>Answers: ") + state.test_info.title + QStringLiteral("</h2>")
         + QStringLiteral("<p>Student: ") + state.student_name.toHtmlEscaped() + QStringLiteral("</p>");
     doc.reserve(doc.size() + length * 4096);
+    const QString script = page_closing_script();
     for (int position = 1; position <= length; ++position) {
         const int index = state.quiz_start + (state.quiz_order[static_cast<size_t>(position)] - 1) * state.quiz_step;
         if (index < 1 || index > kMaxQuestions)
@@ -188,7 +190,11 @@ QString build_all_answers_document(AppState& state)
             + QStringLiteral(" of ") + plain_number_text(length) + QStringLiteral("</h3>");
         if (answer_state != 1 && answer_state != 2)
             doc += QStringLiteral("<p><b>Not answered.</b></p>");
-        doc += build_answer_page(state, content) + QStringLiteral("</div>");
+        // Without the answer window's script: nothing on paper runs it.
+        QString page = build_answer_page(state, content);
+        if (page.endsWith(script))
+            page.chop(script.size());
+        doc += page + QStringLiteral("</div>");
     }
     doc += QStringLiteral("</body></html>");
 

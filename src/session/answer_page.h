@@ -25,7 +25,8 @@ QString build_answer_page(AppState& state, const QString& content);
 // Every question of the quiz, in quiz order, as one document to print:
 // a heading with the test and the student, then for each position the
 // answer page build_answer_page makes (verdict with the student's choice,
-// answers, explanation, references, diagrams), each on a page of its own.
+// answers, explanation, references, diagrams), kept whole on a sheet where
+// it fits.
 // A question never graded says so above its page. Leaves current_question,
 // shown_question and check_result as they were.
 QString build_all_answers_document(AppState& state);
