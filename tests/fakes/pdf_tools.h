@@ -4,7 +4,6 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QtTest>
 
 namespace quoba::test {
 
