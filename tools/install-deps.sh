@@ -9,7 +9,7 @@ packages=(
   qt6-qpa-plugins libx11-dev libfontconfig-dev xvfb xauth x11-utils xdg-utils xdotool
   dbus dbus-daemon at-spi2-core python3-pyatspi openbox
   fonts-liberation fonts-dejavu-core
-  dpkg-dev desktop-file-utils appstream libxml2-utils
+  dpkg-dev desktop-file-utils appstream libxml2-utils poppler-utils
 )
 
 missing=()

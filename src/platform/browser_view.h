@@ -4,6 +4,7 @@
 
 #include "core/form_fields.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -44,6 +45,13 @@ public:
     // Prints the page as rendered, with the print dialog. False on failure
     // (a cancelled dialog is not a failure).
     virtual bool print_page() = 0;
+    // The page as rendered, as a PDF of A4 pages, waiting at most
+    // `timeout_ms` for it; empty when no page has loaded or it failed.
+    virtual QByteArray page_pdf(int timeout_ms = 60000)
+    {
+        Q_UNUSED(timeout_ms);
+        return {};
+    }
     // Repaints.
     virtual void refresh() = 0;
 

@@ -1,6 +1,8 @@
 #include "platform/dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -49,6 +51,22 @@ QString QtDialogs::input(const QString& prompt, const QString& caption, const QS
     for (QLabel* label : box.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
     return box.exec() == QDialog::Accepted ? box.textValue() : QString();
+}
+
+QString QtDialogs::save_file_name(const QString& caption, const QString& suggested, const QString& filter)
+{
+    // Qt's own dialog, the same on every desktop: the name field has the
+    // focus, so a typed path and Enter save.
+    QFileDialog box(QApplication::activeWindow(), caption_or_title(caption), suggested, filter);
+    box.setOption(QFileDialog::DontUseNativeDialog);
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    box.setFileMode(QFileDialog::AnyFile);
+    const QString suffix = QFileInfo(suggested).suffix();
+    if (!suffix.isEmpty())
+        box.setDefaultSuffix(suffix);
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return QString();
+    return box.selectedFiles().constFirst();
 }
 
 }  // namespace quoba

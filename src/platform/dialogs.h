@@ -23,6 +23,10 @@ public:
     // The text the user entered; "" when the box was cancelled.
     virtual QString input(const QString& prompt, const QString& caption = QString(),
                           const QString& default_value = QString()) = 0;
+    // The file the user chose to save to, asked with the file dialog starting
+    // at `suggested` (a full path); "" when the dialog was cancelled.
+    // `filter` is a name filter such as "PDF files (*.pdf)".
+    virtual QString save_file_name(const QString& caption, const QString& suggested, const QString& filter) = 0;
 };
 
 class QtDialogs : public Dialogs {
@@ -31,6 +35,7 @@ public:
                           const QString& caption = QString()) override;
     QString input(const QString& prompt, const QString& caption = QString(),
                   const QString& default_value = QString()) override;
+    QString save_file_name(const QString& caption, const QString& suggested, const QString& filter) override;
 };
 
 }  // namespace quoba

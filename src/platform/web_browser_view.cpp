@@ -16,6 +16,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QOpenGLContext>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QQuickWindow>
 #include <QPrintDialog>
 #include <QPointer>
@@ -957,6 +959,35 @@ bool WebBrowserView::print_page()
         wait->loop.exec();
     }
     return wait->finished && wait->success;
+}
+
+QByteArray WebBrowserView::page_pdf(int timeout_ms)
+{
+    if (!page_ || !loaded_)
+        return {};
+    struct Wait {
+        QEventLoop loop;
+        bool finished = false;
+        QByteArray pdf;
+    };
+    // The engine may answer after this wait has ended: it then finds no one.
+    auto wait = std::make_shared<Wait>();
+    std::weak_ptr<Wait> weak = wait;
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                             QPageLayout::Millimeter);
+    connect(page_, &QObject::destroyed, &wait->loop, &QEventLoop::quit);
+    page_->printToPdf([weak](const QByteArray& pdf) {
+        if (auto w = weak.lock()) {
+            w->finished = true;
+            w->pdf = pdf;
+            w->loop.quit();
+        }
+    }, layout);
+    if (!wait->finished) {
+        QTimer::singleShot(timeout_ms, &wait->loop, &QEventLoop::quit);
+        wait->loop.exec();
+    }
+    return wait->finished ? wait->pdf : QByteArray();
 }
 
 void WebBrowserView::refresh()

@@ -33,6 +33,7 @@ public:
     FormFields form_fields(int timeout_ms = 2000) override;
     void take_focus() override;
     bool print_page() override;
+    QByteArray page_pdf(int timeout_ms = 60000) override;
     void refresh() override;
 
     // Pages larger than this (as the data address setHtml builds) are

@@ -4,9 +4,11 @@
 #include "core/error_log.h"
 #include "platform/dialogs.h"
 #include "platform/document_opener.h"
+#include "platform/pdf_export.h"
 #include "platform/services.h"
 #include "results/chart_slices.h"
 #include "results/pie_chart.h"
+#include "results/results_report.h"
 #include "shell/shell_app.h"
 #include "ui/twips.h"
 #include "ui/window_keys.h"
@@ -15,6 +17,8 @@
 #include <QDir>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLocale>
+#include <QPagedPaintDevice>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -193,6 +197,16 @@ void ResultsWindow::build_score_tab(QWidget* tab)
     connect(list1_, &QListWidget::itemDoubleClicked, this, [this] { show_question_details(); });
 
     label("Label5", "Double-click a line above to view question details.", twips_rect(150, 7130, 10515, 300));
+
+    // Below the report's box: keeping the report as a file or on paper.
+    cmd_save_pdf_ = new QPushButton("Save as &PDF\u2026", tab);
+    cmd_save_pdf_->setObjectName("cmd_save_pdf");
+    cmd_save_pdf_->setGeometry(twips_rect(7255, 7900, 2000, 400));
+    cmd_print_ = new QPushButton("P&rint\u2026", tab);
+    cmd_print_->setObjectName("cmd_print");
+    cmd_print_->setGeometry(twips_rect(9355, 7900, 1700, 400));
+    connect(cmd_save_pdf_, &QPushButton::clicked, this, &ResultsWindow::save_pdf_click);
+    connect(cmd_print_, &QPushButton::clicked, this, &ResultsWindow::print_click);
 }
 
 void ResultsWindow::build_chart_tab(QWidget* tab)
@@ -345,6 +359,22 @@ void ResultsWindow::view_history_click()
         const QString name = history_file_name(state_.test_info.bank_id, state_.student_name);
         services_.opener->open_document(this, QDir(services_.current_folder).filePath(name), ShowMode::Maximized);
     });
+}
+
+void ResultsWindow::save_pdf_click()
+{
+    const QString when = QLocale::system().toString(services_.clock->now(), QLocale::ShortFormat);
+    save_pdf_with_dialog(*services_.dialogs, services_.current_folder,
+                         suggested_pdf_name(QStringLiteral("Results"), state_.student_name),
+                         [&] { return results_pdf(make_results_report(state_, category_results_, when)); });
+}
+
+void ResultsWindow::print_click()
+{
+    const QString when = QLocale::system().toString(services_.clock->now(), QLocale::ShortFormat);
+    const ResultsReport report = make_results_report(state_, category_results_, when);
+    if (!print_painted(this, [&report](QPagedPaintDevice& device) { return paint_results_report(device, report); }))
+        services_.dialogs->message("Printing Error - 15DEC02.", MessageButtons::Ok, "Printing Error");
 }
 
 // ---- Questions --------------------------------------------------------------------

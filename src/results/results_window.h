@@ -51,6 +51,10 @@ public:
     void retake_click();
     void quit_click();
     void view_history_click();
+    // The score, verdict, categories and charts as a PDF file the student
+    // names in the file dialog; the same pages on the printer.
+    void save_pdf_click();
+    void print_click();
     void tab_changed(int index);
 
     int missed_total() const { return missed_total_; }
@@ -95,6 +99,8 @@ private:
     QPushButton* command1_ = nullptr;
     QPushButton* command2_ = nullptr;
     QPushButton* cmd_retake_ = nullptr;
+    QPushButton* cmd_save_pdf_ = nullptr;
+    QPushButton* cmd_print_ = nullptr;
     std::array<QRadioButton*, 4> whichq_{};
     std::array<QRadioButton*, 3> option1_{};
     std::array<PieChart*, 3> charts_{};

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace quoba {
 
 namespace {
@@ -158,6 +160,48 @@ QString build_answer_page(AppState& state, const QString& content)
 
     page += page_closing_script();
     return page;
+}
+
+QString build_all_answers_document(AppState& state)
+{
+    const int16 saved_current = state.current_question;
+    const QuestionInfo saved_shown = state.shown_question;
+    const int16 saved_result = state.check_result;
+
+    const int length = std::clamp<int>(state.quiz_length, 0, kMaxQuestions);
+    QString doc = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">") + page_style_block(state)
+        + QStringLiteral("<style>.question{break-inside:avoid-page;border-top:2px solid #2e76ab;margin-top:1.5em}"
+                         "</style></head><body>")
+        + QStringLiteral("<h2>Answers: ") + state.test_info.title + QStringLiteral("</h2>")
+        + QStringLiteral("<p>Student: ") + state.student_name.toHtmlEscaped() + QStringLiteral("</p>");
+    doc.reserve(doc.size() + length * 4096);
+    const QString script = page_closing_script();
+    for (int position = 1; position <= length; ++position) {
+        const int index = state.quiz_start + (state.quiz_order[static_cast<size_t>(position)] - 1) * state.quiz_step;
+        if (index < 1 || index > kMaxQuestions)
+            continue;
+        state.current_question = static_cast<int16>(index);
+        const int16 answer_state = state.question(index).answer_state;
+        // An ungraded question repeats no other question's verdict.
+        if (answer_state != 1 && answer_state != 2)
+            state.check_result = 0;
+        const QString content = build_answer_content(state);
+        doc += QStringLiteral("<div class=\"question\"><h3>Question ") + plain_number_text(position)
+            + QStringLiteral(" of ") + plain_number_text(length) + QStringLiteral("</h3>");
+        if (answer_state != 1 && answer_state != 2)
+            doc += QStringLiteral("<p><b>Not answered.</b></p>");
+        // Without the answer window's script: nothing on paper runs it.
+        QString page = build_answer_page(state, content);
+        if (page.endsWith(script))
+            page.chop(script.size());
+        doc += page + QStringLiteral("</div>");
+    }
+    doc += QStringLiteral("</body></html>");
+
+    state.current_question = saved_current;
+    state.shown_question = saved_shown;
+    state.check_result = saved_result;
+    return doc;
 }
 
 QString last_web_address(const QString& page)

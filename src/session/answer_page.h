@@ -22,6 +22,15 @@ QString build_answer_content(AppState& state);
 // script (without page_script). A font size below 1 is set to 12.
 QString build_answer_page(AppState& state, const QString& content);
 
+// Every question of the quiz, in quiz order, as one document to print:
+// a heading with the test and the student, then for each position the
+// answer page build_answer_page makes (verdict with the student's choice,
+// answers, explanation, references, diagrams), kept whole on a sheet where
+// it fits.
+// A question never graded says so above its page. Leaves current_question,
+// shown_question and check_result as they were.
+QString build_all_answers_document(AppState& state);
+
 // The last "http://" or "https://" address in a page (any letter case), up
 // to a blank, CR, LF or '<', trimmed; empty when there is none.
 QString last_web_address(const QString& page);

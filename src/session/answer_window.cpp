@@ -2,9 +2,11 @@
 
 #include "core/app_state.h"
 #include "core/settings_keys.h"
+#include "core/text_format.h"
 #include "platform/browser_view.h"
 #include "platform/dialogs.h"
 #include "platform/document_opener.h"
+#include "platform/pdf_export.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
 #include "session/answer_page.h"
@@ -73,6 +75,8 @@ AnswerWindow::AnswerWindow(AppState& state, Services& services, Shell& shell, QW
     webcmd_ = button("webcmd", "&Jump to WEB Link", twips_rect(120, 560, 3615, 375));
     command2_ = button("Command2", "&Print", twips_rect(4080, 300, 1095, 495));
     cmdtutor_ = button("cmdtutor", "Online Tutor", twips_rect(5400, 300, 1455, 495));
+    // In the tutor button's place: that one never shows.
+    cmd_save_pdf_ = button("cmd_save_pdf", "&Save as PDF\u2026", twips_rect(5300, 300, 1655, 495));
     closeb_ = button("Closeb", "&Close", twips_rect(7080, 300, 2055, 495));
     closeb_->setFont(designer_font("MS Sans Serif", 8.25, true));
     webcmd_->hide();
@@ -80,6 +84,7 @@ AnswerWindow::AnswerWindow(AppState& state, Services& services, Shell& shell, QW
     connect(command1_, &QPushButton::clicked, this, &AnswerWindow::mail_click);
     connect(webcmd_, &QPushButton::clicked, this, &AnswerWindow::web_click);
     connect(command2_, &QPushButton::clicked, this, &AnswerWindow::print_click);
+    connect(cmd_save_pdf_, &QPushButton::clicked, this, &AnswerWindow::save_pdf_click);
     connect(closeb_, &QPushButton::clicked, this, &AnswerWindow::close_click);
 
     // Enter presses the focused button, else Close, wherever the focus is
@@ -159,6 +164,18 @@ void AnswerWindow::print_click()
     wait_for_page(view, *services_.clock, kPageLimitMs, [view] { return !view || !view->busy(); });
     if (!view || !view->print_page())
         services_.dialogs->message("Printing Error - 15DEC02.", MessageButtons::Ok, "Printing Error");
+}
+
+void AnswerWindow::save_pdf_click()
+{
+    const QString what = QStringLiteral("Question ") + plain_number_text(state_.shown_question.question_id);
+    save_pdf_with_dialog(*services_.dialogs, services_.current_folder,
+                         suggested_pdf_name(what, state_.student_name), [this]() -> QByteArray {
+                             QPointer<BrowserView> view = text1_;
+                             wait_for_page(view, *services_.clock, kPageLimitMs,
+                                           [view] { return !view || !view->busy(); });
+                             return view ? view->page_pdf() : QByteArray();
+                         });
 }
 
 void AnswerWindow::web_click()

@@ -40,6 +40,9 @@ public:
     void close_click();
     // Waits until the page has loaded, then prints it with the print dialog.
     void print_click();
+    // Waits until the page has loaded, then saves it as a PDF file the
+    // student names in the file dialog.
+    void save_pdf_click();
     void web_click();
     void mail_click();
     // Exhibit links of the page ("1" to "3").
@@ -68,6 +71,7 @@ private:
     QPushButton* command1_ = nullptr;
     QPushButton* webcmd_ = nullptr;
     QPushButton* command2_ = nullptr;
+    QPushButton* cmd_save_pdf_ = nullptr;
     QPushButton* cmdtutor_ = nullptr;
     QPushButton* closeb_ = nullptr;
     QString web_link_target_;

@@ -8,6 +8,7 @@
 #include "platform/browser_view.h"
 #include "platform/dialogs.h"
 #include "platform/document_opener.h"
+#include "platform/pdf_export.h"
 #include "platform/ini_reader.h"
 #include "platform/process_launcher.h"
 #include "platform/services.h"
@@ -15,6 +16,7 @@
 #include "platform/study_settings.h"
 #include "platform/study_store.h"
 #include "session/answer_check.h"
+#include "session/answer_page.h"
 #include "session/card_page.h"
 #include "session/answer_window.h"
 #include "session/diagram_window.h"
@@ -345,6 +347,7 @@ void QuestionWindow::build_menus()
     QMenu* file = menu_bar_->addMenu("F&ile");
     file->setObjectName("menu_file");
     item(file, "menu_print", "&Print Question", &QuestionWindow::print_question);
+    item(file, "menu_save_answers_pdf", "Save All &Answers as PDF\u2026", &QuestionWindow::save_answers_pdf);
     item(file, "menu_review", "&Review Answers\u2026", &QuestionWindow::review_click);
     item(file, "menu_end", "&End and Grade This Quiz", &QuestionWindow::end_and_grade_click);
     item(file, "menu_exit", "E&xit Program", &QuestionWindow::exit_click);
@@ -895,6 +898,18 @@ void QuestionWindow::print_question()
     quietly([&] { show_answer(); });
     print_mode_ = 1;
     quietly([&] { Shell::unload(shell_.windows.answer); });
+}
+
+void QuestionWindow::save_answers_pdf()
+{
+    if (busy() || unloaded_)
+        return;
+    Raised stepping(stepping_);
+    QString document;
+    quietly([&] { document = build_all_answers_document(state_); });
+    save_pdf_with_dialog(*services_.dialogs, services_.current_folder,
+                         suggested_pdf_name(QStringLiteral("Answers"), state_.student_name),
+                         [&] { return html_pdf(services_.make_browser_view, this, document); });
 }
 
 void QuestionWindow::change_the_font(int) {}

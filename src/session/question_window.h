@@ -97,6 +97,9 @@ public:
     void set_flag(bool flagged);
     void exit_click();
     void print_question();
+    // Every question of the quiz with its answer, explanation and the
+    // student's choice, as a PDF file named in the file dialog.
+    void save_answers_pdf();
     void show_answer();
     void change_the_font(int thefontsize);
 

@@ -11,10 +11,12 @@
 #include "platform/dialogs.h"
 #include "platform/document_opener.h"
 #include "platform/list_extent.h"
+#include "platform/pdf_export.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
 #include "platform/study_settings.h"
 #include "platform/update_fetcher.h"
+#include "setup/history_document.h"
 #include "setup/quiz_options.h"
 #include "setup/quiz_selection.h"
 #include "setup/update_check.h"
@@ -32,6 +34,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPagedPaintDevice>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QTimer>
@@ -68,6 +71,8 @@ const char* const kExitQuestion = "Are you sure you want to exit the program?";
 const char* const kNoCategoryMessage = "You must select at least one category";
 const char* const kNoQuestionsMessage = "The chosen categories hold no questions.";
 const char* const kHistoryNotCleared = "History NOT cleared.";
+// A report of tens of thousands of quizzes stays well below this.
+constexpr qint64 kMaxHistoryPageBytes = 256LL * 1024 * 1024;
 const char* const kSaverLabel = "save_configuration()";
 const char* const kUpdateLabel = "check_for_upgrade()";
 
@@ -175,6 +180,9 @@ void SetupWindow::build_menus()
     history->addAction("View Test Score History", this, &SetupWindow::view_history)
         ->setObjectName("mnu_viewtestscorehistory");
     history->addAction("Reset User History", this, &SetupWindow::reset_history)->setObjectName("mnu_resetuserhistory");
+    history->addAction("Save History as PDF\u2026", this, &SetupWindow::save_history_pdf)
+        ->setObjectName("mnu_savehistorypdf");
+    history->addAction("Print History\u2026", this, &SetupWindow::print_history)->setObjectName("mnu_printhistory");
 
     QMenu* modes = menu_bar_->addMenu("Testing M&ode");
     modes->setObjectName("mnu_testing_mode");
@@ -980,6 +988,42 @@ void SetupWindow::view_history()
         return;
     }
     services_.opener->open_document(this, name, ShowMode::Maximized);
+}
+
+QString SetupWindow::history_page()
+{
+    const QString typed = state_.student_name;
+    const QString path = QDir(services_.current_folder).filePath(history_file_name(state_.test_info.bank_id, typed));
+    const PlainFileRead report = read_plain_file(path, kMaxHistoryPageBytes);
+    if (report.status == ReadStatus::Missing) {
+        services_.dialogs->message("No history found for user " + typed + ".  Please take a quiz first and try again.");
+        return QString();
+    }
+    if (!report.ok()) {
+        services_.dialogs->message("The score history of user " + typed + " could not be read.");
+        return QString();
+    }
+    return QString::fromUtf8(report.bytes);
+}
+
+void SetupWindow::save_history_pdf()
+{
+    const QString page = history_page();
+    if (page.isEmpty())
+        return;
+    save_pdf_with_dialog(*services_.dialogs, services_.current_folder,
+                         suggested_pdf_name(QStringLiteral("History"), state_.student_name),
+                         [&] { return history_pdf(page); });
+}
+
+void SetupWindow::print_history()
+{
+    const QString page = history_page();
+    if (page.isEmpty())
+        return;
+    const std::vector<HistoryBlock> blocks = history_blocks(page);
+    if (!print_painted(this, [&blocks](QPagedPaintDevice& device) { return paint_history(device, blocks); }))
+        services_.dialogs->message("Printing Error - 15DEC02.", MessageButtons::Ok, "Printing Error");
 }
 
 void SetupWindow::reset_history()

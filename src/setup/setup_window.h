@@ -69,6 +69,10 @@ public:
     // Score history of the student named in the name box.
     void view_history();
     void reset_history();
+    // The history report as a PDF file named in the file dialog, or on the
+    // printer: both painted the same way.
+    void save_history_pdf();
+    void print_history();
 
     // Asks the maker's site for the newest release; the answer comes later,
     // the window stays usable meanwhile. Nothing when a check is running.
@@ -94,6 +98,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The history report's page; "" after telling the student it is missing
+    // or unreadable.
+    QString history_page();
     void build_controls();
     void build_general_tab(QWidget* tab);
     void build_options_tab(QWidget* tab);

@@ -45,6 +45,12 @@ QString FakeDialogs::input(const QString& prompt, const QString& caption, const 
     return input_answers.isEmpty() ? QString() : input_answers.takeFirst();
 }
 
+QString FakeDialogs::save_file_name(const QString&, const QString& suggested, const QString&)
+{
+    save_suggestions << suggested;
+    return save_answers.isEmpty() ? QString() : save_answers.takeFirst();
+}
+
 bool FakeDocumentOpener::open_document(QWidget*, const QString& target, ShowMode mode)
 {
     opened.append({target, mode});

@@ -42,11 +42,14 @@ public:
                           const QString& caption = QString()) override;
     QString input(const QString& prompt, const QString& caption = QString(),
                   const QString& default_value = QString()) override;
+    QString save_file_name(const QString& caption, const QString& suggested, const QString& filter) override;
 
     QList<ShownMessage> messages;
     QList<ShownMessage> inputs;              // prompt, caption
     QList<MessageResult> message_answers;    // taken in order; the default button when empty
     QStringList input_answers;               // taken in order; "" when empty
+    QStringList save_suggestions;            // the suggested path of each file dialog
+    QStringList save_answers;                // taken in order; "" (cancelled) when empty
 };
 
 struct OpenedDocument {
@@ -105,6 +108,12 @@ public:
         printed_while_busy = printed_while_busy || busy_polls > 0;
         return print_result;
     }
+    QByteArray page_pdf(int) override
+    {
+        ++pdf_count;
+        pdf_pages << page;
+        return pdf;
+    }
     void refresh() override { ++refresh_count; }
 
     // Test side: a click on an element with a handler.
@@ -125,6 +134,9 @@ public:
     bool complete_navigation = true;
     bool printed_while_busy = false;
     int form_reads = 0;
+    int pdf_count = 0;
+    QStringList pdf_pages;  // the page on show at each page_pdf
+    QByteArray pdf = "%PDF-1.4 fake";  // what page_pdf gives (empty: it failed)
 };
 
 struct LaunchedProgram {

@@ -3,12 +3,15 @@
 #include "platform/browser_view.h"
 #include "platform/dialogs.h"
 #include "platform/document_opener.h"
+#include "platform/pdf_export.h"
 #include "platform/settings_store.h"
 #include "as_user.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
@@ -294,6 +297,49 @@ private slots:
         });
         dialogs.input("Name <b>x</b>?");
         QCOMPARE(shown, (QStringList{"plain", "plain"}));
+    }
+
+    void save_box_takes_a_typed_path()
+    {
+        QTemporaryDir dir;
+        QtDialogs dialogs;
+        QString offered, title;
+        on_next_box([&](QWidget* w) {
+            title = w->windowTitle();
+            auto* name = w->findChild<QLineEdit*>("fileNameEdit");
+            if (!name || w->focusWidget() != name) {
+                qobject_cast<QFileDialog*>(w)->reject();
+                QFAIL("the name field does not have the focus");
+            }
+            offered = name->text();
+            name->setText(dir.filePath("kept"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        // The suggestion's suffix is added to a name typed without one.
+        QCOMPARE(dialogs.save_file_name("Save as PDF", dir.filePath("Results ANNA.pdf"), kPdfFilter),
+                 dir.filePath("kept.pdf"));
+        QCOMPARE(offered, "Results ANNA.pdf");
+        QCOMPARE(title, "Save as PDF");
+        on_next_box([](QWidget* w) { qobject_cast<QFileDialog*>(w)->reject(); });
+        QCOMPARE(dialogs.save_file_name("Save as PDF", dir.filePath("Results ANNA.pdf"), kPdfFilter), QString());
+    }
+
+    void suggested_pdf_names_are_plain_names_data()
+    {
+        QTest::addColumn<QString>("student");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "JOHN SMITH" << "Results JOHN SMITH.pdf";
+        QTest::newRow("apostrophe") << "ANNA O'BRIEN" << "Results ANNA O_BRIEN.pdf";
+        QTest::newRow("folders") << "../../etc/passwd" << "Results ______etc_passwd.pdf";
+        QTest::newRow("non-ASCII and a tab") << QString::fromUtf8("Zo\u00eb\tA") << "Results Zo_ A.pdf";
+        QTest::newRow("no name") << "" << "Results.pdf";
+        QTest::newRow("long") << QString(200, 'x') << "Results " + QString(72, 'x') + ".pdf";
+    }
+    void suggested_pdf_names_are_plain_names()
+    {
+        QFETCH(QString, student);
+        QFETCH(QString, name);
+        QCOMPARE(suggested_pdf_name("Results", student), name);
     }
 
     void input_box_returns_the_text_or_nothing()

@@ -4,6 +4,8 @@
 
 #include "core/app_state.h"
 #include "fakes/fakes.h"
+#include "fakes/pdf_tools.h"
+#include "platform/as_user.h"
 #include "results/pie_chart.h"
 #include "results/results_window.h"
 #include "session/question_window.h"
@@ -413,6 +415,64 @@ private slots:
         tabs->setCurrentIndex(1);
         QVERIFY(run.chart(0)->isVisible());
         QVERIFY(!run.chart(2)->isVisible());
+    }
+
+    void save_as_pdf_holds_the_whole_report()
+    {
+        Run run;
+        run.state->student_name = "ANNA O'BRIEN";
+        run.grade_first(1, 2);
+        run.shell->open_results(false);
+        const QString path = run.folder.filePath("mine/report.pdf");
+        QVERIFY(QDir().mkpath(run.folder.filePath("mine")));
+        run.fakes.dialogs.save_answers << path;
+        run.control<QPushButton>("cmd_save_pdf")->click();
+        QVERIFY(run.fakes.dialogs.messages.isEmpty());
+        // The dialog starts in the working folder with a name that is only a name.
+        QCOMPARE(run.fakes.dialogs.save_suggestions, QStringList(run.folder.filePath("Results ANNA O_BRIEN.pdf")));
+        QVERIFY(QFile::exists(path));
+
+        const QString text = flat(pdf_text(path));
+        for (const QString& expected : QStringList{"ANNA O'BRIEN", "Total Right: 1", "Total Questions: 51",
+                                                   "Your Score: 1%", "Take this test until you get 100%",
+                                                   "Final Results", "Categories", "Category Results",
+                                                   "Incorrect (50)", "Correct (1)"})
+            QVERIFY2(text.contains(expected), qPrintable(expected + " not in: " + text));
+        for (const QString& name : run.results()->category_result_names())
+            QVERIFY2(text.contains(name), qPrintable(name + " not in: " + text));
+        for (const QString& figures : run.results()->category_result_texts())
+            QVERIFY2(text.contains(figures.trimmed()), qPrintable(figures));
+    }
+
+    void a_pdf_not_written_is_told_and_leaves_nothing_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("dialog cancelled") << true;
+        QTest::newRow("read-only folder") << false;
+    }
+    void a_pdf_not_written_is_told_and_leaves_nothing()
+    {
+        QFETCH(bool, cancelled);
+        if (!cancelled && test::running_as_root())
+            return test::rerun_as_nobody();
+        Run run;
+        run.shell->open_results(false);
+        const QString locked = run.folder.filePath("locked");
+        QVERIFY(QDir().mkpath(locked));
+        QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+        if (!cancelled)
+            run.fakes.dialogs.save_answers << locked + "/report.pdf";
+        run.control<QPushButton>("cmd_save_pdf")->click();
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(run.fakes.dialogs.save_suggestions.size(), 1);
+        QVERIFY(QDir(locked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        if (cancelled) {
+            QVERIFY(run.fakes.dialogs.messages.isEmpty());
+        } else {
+            QCOMPARE(run.fakes.dialogs.messages.size(), 1);
+            QCOMPARE(run.fakes.dialogs.messages[0].caption, "PDF Not Saved");
+            QVERIFY(run.fakes.dialogs.messages[0].text.contains(locked + "/report.pdf"));
+        }
     }
 };
 

@@ -459,6 +459,91 @@ private slots:
         QCOMPARE(s.state->quiz_position, 1);
     }
 
+    void answer_window_saves_its_page_as_pdf()
+    {
+        Session s;
+        s.start();
+        s.fakes.busy_polls_per_write = 3;
+        s.state->current_question = 4;
+        s.state->question(4).answer_state = 1;
+        const QString path = s.current + "/question.pdf";
+        s.fakes.dialogs.save_answers << path;
+        s.window()->run_answer_modal = [](AnswerWindow& w) { button(&w, "cmd_save_pdf")->click(); };
+        s.window()->show_answer();
+        FakeBrowserView* answer_view = s.fakes.views.last();
+        QCOMPARE(answer_view->pdf_count, 1);
+        QVERIFY(answer_view->pdf_pages[0].contains("Question four"));
+        QVERIFY(answer_view->pdf_pages[0].contains("there.gif"));
+        QCOMPARE(answer_view->busy_polls, 0);  // saved once the page had loaded
+        QCOMPARE(s.fakes.dialogs.save_suggestions, QStringList(s.current + "/Question 4 STUDENT.pdf"));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(s.fakes.dialogs.messages.isEmpty());
+    }
+
+    void save_all_answers_as_pdf_data()
+    {
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("saved") << "saved";
+        QTest::newRow("dialog cancelled") << "cancelled";
+        QTest::newRow("page not printed") << "failed";
+    }
+    void save_all_answers_as_pdf()
+    {
+        QFETCH(QString, outcome);
+        // A view that keeps what it was asked to print, as the test's own.
+        struct KeptView : FakeBrowserView {
+            using FakeBrowserView::FakeBrowserView;
+            QByteArray page_pdf(int limit) override
+            {
+                *printed << page;
+                return FakeBrowserView::page_pdf(limit);
+            }
+            QStringList* printed = nullptr;
+        };
+        Session s;
+        s.start();
+        s.state->question(1).answer_state = 1;
+        s.state->question(2).answer_state = 2;
+        s.state->question(2).chosen[2] = 1;
+        QStringList printed;
+        s.fakes.services.make_browser_view = [&](QWidget* parent) {
+            auto* v = new KeptView(parent);
+            v->printed = &printed;
+            if (outcome == "failed")
+                v->pdf.clear();
+            return v;
+        };
+        const QString path = s.current + "/answers.pdf";
+        if (outcome != "cancelled")
+            s.fakes.dialogs.save_answers << path;
+        const int16 current = s.state->current_question;
+        s.window()->findChild<QAction*>("menu_save_answers_pdf")->trigger();
+
+        QCOMPARE(s.fakes.dialogs.save_suggestions, QStringList(s.current + "/Answers STUDENT.pdf"));
+        QCOMPARE(s.state->current_question, current);
+        QCOMPARE(s.state->quiz_position, 1);
+        QVERIFY(s.view()->page.contains("Question one"));  // the quiz's own page stays
+        QCOMPARE(QFile::exists(path), outcome == "saved");
+        if (outcome == "cancelled") {
+            QVERIFY(printed.isEmpty());
+            return;
+        }
+        QCOMPARE(printed.size(), 1);
+        for (const char* text : {"Question one", "One.", "Question two", "Two.", "Question three", "Three.",
+                                 "Question four", "Four.", "Question five", "Five.", "STUDENT", "Question 5 of 5",
+                                 "green <i>(your answer)</i>", "there.gif"})
+            QVERIFY2(printed[0].contains(text), text);
+        if (outcome == "saved") {
+            QVERIFY(s.fakes.dialogs.messages.isEmpty());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("%PDF-1.4 fake"));
+        } else {
+            QCOMPARE(s.fakes.dialogs.messages.size(), 1);
+            QCOMPARE(s.fakes.dialogs.messages[0].caption, "PDF Not Saved");
+        }
+    }
+
     void end_of_quiz_data()
     {
         QTest::addColumn<bool>("by_menu");

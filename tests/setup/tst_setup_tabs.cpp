@@ -4,6 +4,9 @@
 
 #include "core/app_state.h"
 #include "fakes/fakes.h"
+#include "fakes/pdf_tools.h"
+#include "results/score_history.h"
+#include "setup/history_document.h"
 #include "loopback_http.h"
 #include "platform/update_fetch.h"
 #include "setup/quiz_selection.h"
@@ -351,6 +354,62 @@ private slots:
         QCOMPARE(run.fakes.opener.opened[0].target, file);
         QCOMPARE(run.fakes.opener.opened[0].mode, ShowMode::Maximized);
         QVERIFY(!file.contains('/'));
+    }
+
+    void history_saved_as_pdf_reads_as_the_report()
+    {
+        Run run;
+        run.type_name("o'brien");
+        for (int k = 0; k < 3; ++k) {
+            HistoryEntry entry;
+            entry.quiz_kind = 1 + k;
+            entry.right = 7 + k;
+            entry.total = 10;
+            entry.when = QDateTime(QDate(2026, 3, 2 + k), QTime(9, 30));
+            entry.categories = {{category_result_text(7, 10), kPhotoshop[0]}, {category_result_text(0, 0), kPhotoshop[6]}};
+            QCOMPARE(save_history(run.folder.path(), "70171", "O'BRIEN", "Photoshop <Test> #1", entry, QLocale::c()),
+                     HistoryOutcome::Recorded);
+        }
+        const QString path = run.in_folder("kept.pdf");
+        run.fakes.dialogs.save_answers << path;
+        run.trigger("mnu_savehistorypdf");
+        QVERIFY(run.fakes.dialogs.messages.isEmpty());
+        QCOMPARE(run.fakes.dialogs.save_suggestions, QStringList(run.in_folder("History o_brien.pdf")));
+        const QString text = flat(pdf_text(path));
+        for (const QString& expected :
+             QStringList{"History Report for O'BRIEN", "Photoshop <Test> #1", "Best Possible Result 100%",
+                         "Quiz A - Results:", "70% (7/10) - Date: Monday", "Quiz B - Results:", "80% (8/10)",
+                         "Quiz C - Results:", "90% (9/10)", "Module Results:", "% Exam Module",
+                         "70% (7/10) " + kPhotoshop[0], "0% (0/0) " + kPhotoshop[6]})
+            QVERIFY2(text.contains(expected), qPrintable(expected + " not in: " + text));
+        QVERIFY(text.indexOf("Quiz C") < text.indexOf("Quiz B") && text.indexOf("Quiz B") < text.indexOf("Quiz A"));
+    }
+
+    void history_pdf_without_history_says_so()
+    {
+        Run run;
+        run.trigger("mnu_savehistorypdf");
+        QCOMPARE(run.message_texts(),
+                 QStringList{"No history found for user STUDENT.  Please take a quiz first and try again."});
+        QVERIFY(run.fakes.dialogs.save_suggestions.isEmpty());
+    }
+
+    void history_blocks_read_text_as_text_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("escaped markup") << "<h2> For &lt;b&gt;x&lt;/b&gt; </h2>" << "For <b>x</b>";
+        QTest::newRow("references") << "<p>Zo&#235; &amp; &#x263A;&nbsp;!</p>" << "Zo\u00eb & \u263a !";
+        QTest::newRow("unknown entity kept") << "<p>a &bogus; b</p>" << "a &bogus; b";
+        QTest::newRow("tags dropped") << "<p><u>under</u><script>x</script></p>" << "underx";
+    }
+    void history_blocks_read_text_as_text()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        const std::vector<HistoryBlock> blocks = history_blocks(html);
+        QCOMPARE(blocks.size(), size_t(1));
+        QCOMPARE(blocks[0].text, text);
     }
 
     void reset_no_keeps_everything()

@@ -264,13 +264,13 @@ private:
         {"Start the QUIZ / Help menu", "A C"},
         // Answers A to F on the page, the buttons and the menu bar.
         {"Question", "A B C D E F G H I K M N O T"},
-        {"Question / File menu", "E P R X"},
+        {"Question / File menu", "A E P R X"},
         {"Question / Format Font menu", ""},
         {"Question / Options menu", ""},
         {"Question / Email Settings menu", ""},
         {"Question / Help menu", "A C"},
-        {"The Answer", "C E J P"},
-        {"Results / Main Score Report", "A C F M Q"},
+        {"The Answer", "C E J P S"},
+        {"Results / Main Score Report", "A C F M P Q R"},
         {"Results / Score Graphs", ""},
         {"Flash Cards", ""},
     };
