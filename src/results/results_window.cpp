@@ -192,7 +192,12 @@ void ResultsWindow::build_score_tab(QWidget* tab)
     list1_->setAccessibleDescription("Enter or a double-click shows the question's details.");
     connect(list1_, &QListWidget::itemDoubleClicked, this, [this] { show_question_details(); });
 
-    label("Label5", "Double-click a line above to view question details.", twips_rect(150, 7130, 10515, 300));
+    label("Label5", "Double-click a line above to view question details.", twips_rect(150, 7130, 7900, 300));
+    cmd_progress_ = button("cmdProgress", "&Progress\u2026", twips_rect(8200, 7070, 2465, 420));
+    connect(cmd_progress_, &QPushButton::clicked, this, [this] {
+        if (shell_.open_progress)
+            shell_.open_progress(this);
+    });
 }
 
 void ResultsWindow::build_chart_tab(QWidget* tab)

@@ -95,6 +95,7 @@ private:
     QPushButton* command1_ = nullptr;
     QPushButton* command2_ = nullptr;
     QPushButton* cmd_retake_ = nullptr;
+    QPushButton* cmd_progress_ = nullptr;
     std::array<QRadioButton*, 4> whichq_{};
     std::array<QRadioButton*, 3> option1_{};
     std::array<PieChart*, 3> charts_{};

@@ -174,6 +174,10 @@ void SetupWindow::build_menus()
     history->setObjectName("mnu_history");
     history->addAction("View Test Score History", this, &SetupWindow::view_history)
         ->setObjectName("mnu_viewtestscorehistory");
+    history->addAction("&Progress\u2026", this, [this] {
+        if (shell_.open_progress)
+            shell_.open_progress(this);
+    })->setObjectName("mnu_progress");
     history->addAction("Reset User History", this, &SetupWindow::reset_history)->setObjectName("mnu_resetuserhistory");
 
     QMenu* modes = menu_bar_->addMenu("Testing M&ode");
