@@ -256,8 +256,8 @@ int ChartGeometry::nearest(double at) const
 
 ChartGeometry chart_geometry(const QRectF& area, int count, double label_width, double label_height)
 {
-    // Room for a point's mark on every edge.
-    constexpr double pad = 8;
+    // Room for a point's mark and its focus ring on every edge.
+    constexpr double pad = 10;
     ChartGeometry g;
     g.count = count;
     g.plot = QRectF(area.left() + label_width + pad, area.top() + pad,
