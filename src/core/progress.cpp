@@ -4,6 +4,7 @@
 #include "core/text_format.h"
 
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -232,6 +233,44 @@ std::vector<SeriesPoint> category_series(const std::vector<Attempt>& attempts, c
                 out.push_back({int(i), double(percentage_right(t.right, t.asked))});
                 break;
             }
+    return out;
+}
+
+std::vector<std::vector<SeriesPoint>> category_series(const std::vector<Attempt>& attempts,
+                                                      const QStringList& categories)
+{
+    QHash<QString, int> line;
+    for (qsizetype i = 0; i < categories.size(); ++i)
+        line.insert(categories[i], int(i));
+    std::vector<std::vector<SeriesPoint>> out(size_t(categories.size()));
+    for (size_t i = 0; i < attempts.size(); ++i)
+        for (const CategoryTally& t : attempts[i].categories) {
+            const auto it = line.constFind(t.name);
+            auto& points = it == line.cend() ? out.emplace_back() : out[size_t(*it)];
+            if (t.asked > 0 && (points.empty() || points.back().attempt != int(i)))
+                points.push_back({int(i), double(percentage_right(t.right, t.asked))});
+        }
+    out.resize(size_t(categories.size()));
+    return out;
+}
+
+std::vector<SeriesPoint> grouped_series(const std::vector<SeriesPoint>& points, int group)
+{
+    if (group <= 1)
+        return points;
+    std::vector<SeriesPoint> out;
+    size_t i = 0;
+    while (i < points.size()) {
+        const int bucket = points[i].attempt / group;
+        double sum = 0;
+        qint64 at = 0;
+        int n = 0;
+        for (; i < points.size() && points[i].attempt / group == bucket; ++i, ++n) {
+            sum += points[i].percent;
+            at += points[i].attempt;
+        }
+        out.push_back({int(at / n), sum / n});
+    }
     return out;
 }
 

@@ -70,6 +70,13 @@ std::vector<SeriesPoint> score_series(const std::vector<Attempt>& attempts);
 // The attempts that asked the category, with its percent in each.
 std::vector<SeriesPoint> category_series(const std::vector<Attempt>& attempts, const QString& category);
 
+// The lines of several categories in one pass over the attempts.
+std::vector<std::vector<SeriesPoint>> category_series(const std::vector<Attempt>& attempts,
+                                                      const QStringList& categories);
+// A line thinned to one point per `group` attempts (their mean, at the
+// middle of its attempts): a line of more attempts than pixels.
+std::vector<SeriesPoint> grouped_series(const std::vector<SeriesPoint>& points, int group);
+
 // Where the chart draws within `area`: the plot area inside the axes and
 // the place of a point. Attempt i of n sits at equal steps from the left
 // edge to the right one (one attempt: in the middle); 0 % at the bottom,

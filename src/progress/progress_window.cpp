@@ -126,10 +126,15 @@ void draw_progress_chart(QPainter& p, const QRect& area, const ProgressChartData
     }
     // Many lines of many points: smoothing them costs more than it shows.
     p.setRenderHint(QPainter::Antialiasing, room && data.categories.size() <= 20);
+    // Category lines of more attempts than pixels show their trend: the
+    // mean of each few attempts. The score keeps every point.
+    const int group = room ? 1 : int(std::ceil(kRoomForMarks * n / std::max(1.0, plot.width())));
+    const auto lines = category_series(data.attempts, data.categories);
     for (qsizetype c = 0; c < data.categories.size(); ++c) {
         const QColor colour = size_t(c) < data.colours.size() ? data.colours[size_t(c)] : category_colour(int(c));
-        const QPolygonF line = series_polygon(g, category_series(data.attempts, data.categories[c]));
-        p.setPen(QPen(colour, 1.5));
+        const QPolygonF line = series_polygon(g, grouped_series(lines[size_t(c)], group));
+        // A wide pen over a long zigzag costs seconds; a thin one stays linear.
+        p.setPen(room ? QPen(colour, 1.5) : QPen(colour, 0));
         p.drawPolyline(line);
         if (room) {
             p.setBrush(colour);
@@ -142,8 +147,10 @@ void draw_progress_chart(QPainter& p, const QRect& area, const ProgressChartData
 
     p.setRenderHint(QPainter::Antialiasing, true);
     const QPolygonF score = series_polygon(g, score_series(data.attempts));
-    p.setPen(QPen(score_line_colour(), 2.5));
+    p.setRenderHint(QPainter::Antialiasing, room);
+    p.setPen(room ? QPen(score_line_colour(), 2.5) : QPen(score_line_colour(), 0));
     p.drawPolyline(score);
+    p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(Qt::NoPen);
     p.setBrush(score_mark_colour());
     const double r = room ? kMarkRadius : 2;

@@ -156,6 +156,30 @@ private slots:
         QCOMPARE(category_series(attempts, "D")[0].percent, 50.0);
     }
 
+    void lines_of_many_categories_in_one_pass()
+    {
+        const std::vector<Attempt> attempts{attempt(1, 2, {{"A", 2, 1}, {"B", 4, 4}}), attempt(0, 1, {{"C", 1, 0}}),
+                                            attempt(2, 2, {{"B", 2, 1}, {"A", 2, 2}})};
+        const auto lines = category_series(attempts, {"B", "A", "Z"});
+        QCOMPARE(lines.size(), size_t(3));
+        QCOMPARE(lines[0].size(), size_t(2));
+        QCOMPARE(lines[0][1].attempt, 2);
+        QCOMPARE(lines[0][1].percent, 50.0);
+        QCOMPARE(lines[1][0].percent, 50.0);
+        QCOMPARE(lines[1][1].percent, 100.0);
+        QVERIFY(lines[2].empty());
+        // Groups of three attempts: 0..2 and 3..5 (attempt 4 missing), 6.
+        const std::vector<SeriesPoint> points{{0, 0}, {1, 30}, {2, 60}, {3, 90}, {5, 100}, {6, 10}};
+        const auto grouped = grouped_series(points, 3);
+        QCOMPARE(grouped.size(), size_t(3));
+        QCOMPARE(grouped[0].percent, 30.0);
+        QCOMPARE(grouped[0].attempt, 1);
+        QCOMPARE(grouped[1].percent, 95.0);
+        QCOMPARE(grouped[1].attempt, 4);
+        QCOMPARE(grouped[2].attempt, 6);  // never past the last attempt
+        QCOMPARE(grouped_series(points, 1).size(), points.size());
+    }
+
     void geometry_spreads_attempts_across_the_plot()
     {
         const ChartGeometry g = chart_geometry(QRectF(0, 0, 440, 260), 3, 40, 20);
