@@ -174,11 +174,12 @@ void SetupWindow::build_menus()
     history->setObjectName("mnu_history");
     history->addAction("View Test Score History", this, &SetupWindow::view_history)
         ->setObjectName("mnu_viewtestscorehistory");
+    history->addAction("Reset User History", this, &SetupWindow::reset_history)->setObjectName("mnu_resetuserhistory");
+    // Last, so the two older items keep their places for the keyboard.
     history->addAction("&Progress\u2026", this, [this] {
         if (shell_.open_progress)
             shell_.open_progress(this);
     })->setObjectName("mnu_progress");
-    history->addAction("Reset User History", this, &SetupWindow::reset_history)->setObjectName("mnu_resetuserhistory");
 
     QMenu* modes = menu_bar_->addMenu("Testing M&ode");
     modes->setObjectName("mnu_testing_mode");
