@@ -17,6 +17,7 @@
 #include "platform/update_fetcher.h"
 #include "platform/window_closer.h"
 #include "platform/xscreensaver_installer.h"
+#include "progress/progress_window.h"
 #include "results/results_window.h"
 #include "session/page_warm_up.h"
 #include "session/question_window.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv)
     quoba::install_flash_cards(shell);
     quoba::install_results_window(shell);
     quoba::install_study_window(shell);
+    quoba::install_progress_window(shell);
     shell.start();
     return QApplication::exec();
 }

@@ -6,7 +6,8 @@
 #   shell     core, banks, platform, ui, shell
 #   a feature core, banks, platform, ui, its own folder, and the shell's
 #             hooks (shell/shell_app.h); never another feature
-# Every other folder under src is a feature. Files directly in src (main)
+# Every other folder under src is a feature (setup, session, results,
+# flashcards, study, progress). Files directly in src (main)
 # wire everything and are not checked.
 # Usage: cmake -DSOURCE_DIR=<src> -P check_includes.cmake
 cmake_minimum_required(VERSION 3.25)

@@ -30,6 +30,8 @@ inline constexpr const char* kOrderSection = "order";
 inline constexpr const char* kEmail = "email";
 inline constexpr const char* kCountersApp = "quoba";
 inline constexpr const char* kFinishedQuizzes = "num_times";
+// The bank's pass mark in percent, beside num_times in the bank's section.
+inline constexpr const char* kPassMark = "passmark";
 inline constexpr const char* kSaverApp = "quoba_study_saver";
 inline constexpr const char* kSaverSection = "settings";
 inline constexpr const char* kAnswerSeconds = "aspeed";

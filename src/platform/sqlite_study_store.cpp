@@ -10,7 +10,10 @@
 #include "platform/study_store.h"
 
 #include "core/app_state.h"
+#include "core/safe_file.h"
+#include "core/student_files.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <vector>
 
 namespace quoba {
@@ -54,8 +58,28 @@ const std::vector<std::vector<const char*>> kMigrations = {
         "CREATE TRIGGER reviews_kept_2 BEFORE DELETE ON reviews"
         " BEGIN SELECT RAISE(ABORT, 'the review log is append-only'); END",
     },
+    // 2: one row per graded quiz, its categories, and the pairs whose
+    // history report was read in.
+    {
+        "CREATE TABLE attempts ("
+        " id INTEGER PRIMARY KEY,"
+        " student TEXT NOT NULL, bank TEXT NOT NULL,"
+        " time INTEGER,"  // ms since 1970 UTC; none when a report's date could not be read
+        " quiz_kind INTEGER NOT NULL,"
+        " asked INTEGER NOT NULL CHECK (asked > 0),"
+        " correct INTEGER NOT NULL CHECK (correct BETWEEN 0 AND asked))",
+        "CREATE INDEX attempts_student ON attempts (student, bank, id)",
+        "CREATE TABLE attempt_categories ("
+        " id INTEGER PRIMARY KEY,"
+        " attempt INTEGER NOT NULL REFERENCES attempts (id),"
+        " category TEXT NOT NULL,"
+        " asked INTEGER NOT NULL CHECK (asked > 0),"
+        " correct INTEGER NOT NULL CHECK (correct BETWEEN 0 AND asked))",
+        "CREATE INDEX attempt_categories_attempt ON attempt_categories (attempt, id)",
+        "CREATE TABLE attempt_seeds (student TEXT NOT NULL, bank TEXT NOT NULL, PRIMARY KEY (student, bank))",
+    },
 };
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 static_assert(kSchemaVersion > 0);
 
 QVariant ms(const QDateTime& t)
@@ -231,7 +255,145 @@ public:
         return true;
     }
 
+    std::optional<std::vector<Attempt>> attempts(const QString& student, const QString& bank) override
+    {
+        if (open() != StudyProblem::None)
+            return std::nullopt;
+        QSqlQuery q(db());
+        q.setForwardOnly(true);
+        if (!q.prepare(QStringLiteral("SELECT id, time, quiz_kind, asked, correct FROM attempts"
+                                      " WHERE student = ? AND bank = ? ORDER BY id")))
+            return fail(q);
+        q.addBindValue(student);
+        q.addBindValue(bank);
+        if (!q.exec())
+            return fail(q);
+        std::vector<Attempt> out;
+        std::map<qint64, size_t> index;
+        while (q.next()) {
+            Attempt a;
+            a.student = student;
+            a.bank = bank;
+            a.time = moment(q.value(1));
+            a.quiz_kind = q.value(2).toInt();
+            a.asked = q.value(3).toInt();
+            a.right = q.value(4).toInt();
+            index[q.value(0).toLongLong()] = out.size();
+            out.push_back(std::move(a));
+        }
+        if (q.lastError().isValid())
+            return fail(q);
+        QSqlQuery c(db());
+        c.setForwardOnly(true);
+        if (!c.prepare(QStringLiteral("SELECT c.attempt, c.category, c.asked, c.correct"
+                                      " FROM attempt_categories c JOIN attempts a ON a.id = c.attempt"
+                                      " WHERE a.student = ? AND a.bank = ? ORDER BY c.attempt, c.id")))
+            return fail(c);
+        c.addBindValue(student);
+        c.addBindValue(bank);
+        if (!c.exec())
+            return fail(c);
+        while (c.next()) {
+            const auto it = index.find(c.value(0).toLongLong());
+            if (it != index.end())
+                out[it->second].categories.push_back(
+                    {c.value(1).toString(), c.value(2).toInt(), c.value(3).toInt()});
+        }
+        if (c.lastError().isValid())
+            return fail(c);
+        problem_ = StudyProblem::None;
+        return out;
+    }
+
+    bool record_attempt(const Attempt& attempt) override
+    {
+        return write_attempts({attempt}, nullptr);
+    }
+
+    std::optional<bool> attempts_seeded(const QString& student, const QString& bank) override
+    {
+        if (open() != StudyProblem::None)
+            return std::nullopt;
+        QSqlQuery q(db());
+        if (!q.prepare(QStringLiteral("SELECT count(*) FROM attempt_seeds WHERE student = ? AND bank = ?")))
+            return fail(q);
+        q.addBindValue(student);
+        q.addBindValue(bank);
+        if (!q.exec() || !q.next())
+            return fail(q);
+        problem_ = StudyProblem::None;
+        return q.value(0).toInt() > 0;
+    }
+
+    bool seed_attempts(const QString& student, const QString& bank, const std::vector<Attempt>& attempts) override
+    {
+        const std::pair<QString, QString> pair{student, bank};
+        return write_attempts(attempts, &pair);
+    }
+
 private:
+    // One transaction: the attempts in order, and with `seed` the pair's
+    // mark; when the mark is there already nothing is written.
+    bool write_attempts(const std::vector<Attempt>& attempts, const std::pair<QString, QString>* seed)
+    {
+        if (open() != StudyProblem::None)
+            return false;
+        QSqlDatabase d = db();
+        QSqlQuery begin(d);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            fail(begin);
+            return false;
+        }
+        if (seed) {
+            QSqlQuery mark(d);
+            if (!mark.prepare(QStringLiteral("INSERT INTO attempt_seeds (student, bank) VALUES (?, ?)"
+                                             " ON CONFLICT DO NOTHING")))
+                return rollback(mark);
+            mark.addBindValue(seed->first);
+            mark.addBindValue(seed->second);
+            if (!mark.exec())
+                return rollback(mark);
+            if (mark.numRowsAffected() == 0) {
+                QSqlQuery(d).exec(QStringLiteral("ROLLBACK"));
+                problem_ = StudyProblem::None;
+                return true;
+            }
+        }
+        QSqlQuery row(d);
+        QSqlQuery category(d);
+        if (!row.prepare(QStringLiteral("INSERT INTO attempts (student, bank, time, quiz_kind, asked, correct)"
+                                        " VALUES (?, ?, ?, ?, ?, ?) RETURNING id")))
+            return rollback(row);
+        if (!category.prepare(QStringLiteral("INSERT INTO attempt_categories (attempt, category, asked, correct)"
+                                             " VALUES (?, ?, ?, ?)")))
+            return rollback(category);
+        for (const Attempt& a : attempts) {
+            row.addBindValue(a.student);
+            row.addBindValue(a.bank);
+            row.addBindValue(ms(a.time));
+            row.addBindValue(a.quiz_kind);
+            row.addBindValue(a.asked);
+            row.addBindValue(a.right);
+            if (!row.exec() || !row.next())
+                return rollback(row);
+            const qint64 id = row.value(0).toLongLong();
+            row.finish();
+            for (const CategoryTally& t : a.categories) {
+                category.addBindValue(id);
+                category.addBindValue(t.name);
+                category.addBindValue(t.asked);
+                category.addBindValue(t.right);
+                if (!category.exec())
+                    return rollback(category);
+            }
+        }
+        QSqlQuery commit(d);
+        if (!commit.exec(QStringLiteral("COMMIT")))
+            return rollback(commit);
+        problem_ = StudyProblem::None;
+        return true;
+    }
+
     QSqlDatabase db() const { return QSqlDatabase::database(connection_, false); }
 
     static StudyProblem classify(const QSqlError& error, const QString& path)
@@ -403,6 +565,49 @@ StudyProblem log_graded_quiz(StudyStore& store, const fsrs::Scheduler& scheduler
         return store.problem();
     return store.save(quiz_reviews(answers, *cards, student, bank, now, scheduler)) ? StudyProblem::None
                                                                                      : store.problem();
+}
+
+StudyProblem seed_attempts_from_history(StudyStore& store, const QString& folder, const QString& student,
+                                        const QString& bank, QString* skipped, const QLocale& locale)
+{
+    const auto seeded = store.attempts_seeded(student, bank);
+    if (!seeded)
+        return store.problem();
+    if (*seeded)
+        return StudyProblem::None;
+    // As large a report as the history itself reads.
+    constexpr qint64 kMaxReportBytes = 64 * 1024 * 1024;
+    const QString name = history_file_name(bank, student);
+    const PlainFileRead report = read_plain_file(QDir(folder).filePath(name), kMaxReportBytes);
+    std::vector<Attempt> older;
+    if (report.ok()) {
+        if (auto parsed = attempts_from_history(report.bytes, student, bank, locale))
+            older = std::move(*parsed);
+        else if (skipped)
+            *skipped = QStringLiteral("The score history \"%1\" could not be read for the progress chart").arg(name);
+    } else if (report.status != ReadStatus::Missing && skipped) {
+        *skipped = QStringLiteral("The score history \"%1\" could not be opened for the progress chart").arg(name);
+    }
+    return store.seed_attempts(student, bank, older) ? StudyProblem::None : store.problem();
+}
+
+StudyProblem record_quiz_attempt(StudyStore& store, const QString& folder, const Attempt& attempt, QString* skipped,
+                                 const QLocale& locale)
+{
+    if (attempt.asked <= 0)
+        return StudyProblem::None;
+    const StudyProblem seeded = seed_attempts_from_history(store, folder, attempt.student, attempt.bank, skipped, locale);
+    if (seeded != StudyProblem::None)
+        return seeded;
+    return store.record_attempt(attempt) ? StudyProblem::None : store.problem();
+}
+
+std::optional<std::vector<Attempt>> progress_attempts(StudyStore& store, const QString& folder, const QString& student,
+                                                      const QString& bank, QString* skipped, const QLocale& locale)
+{
+    if (seed_attempts_from_history(store, folder, student, bank, skipped, locale) != StudyProblem::None)
+        return std::nullopt;
+    return store.attempts(student, bank);
 }
 
 StudyProblem rate_card(StudyStore& store, const fsrs::Scheduler& scheduler, const CardKey& key, fsrs::Rating rating,

@@ -4,6 +4,7 @@
 // it; when it cannot be used every call fails and problem() says why in one
 // message, and nothing else of the program depends on it.
 
+#include "core/progress.h"
 #include "core/study.h"
 
 #include <QDateTime>
@@ -37,6 +38,16 @@ public:
                                                                    const QDateTime& since) = 0;
     // Stores the cards and appends the log entries, all or none.
     virtual bool save(const std::vector<ReviewRecord>& reviews) = 0;
+
+    // The student's graded quizzes in the bank, in the order they were taken.
+    virtual std::optional<std::vector<Attempt>> attempts(const QString& student, const QString& bank) = 0;
+    // Appends one attempt with its categories, all or none.
+    virtual bool record_attempt(const Attempt& attempt) = 0;
+    // Whether the pair's older quizzes were taken from the history report.
+    virtual std::optional<bool> attempts_seeded(const QString& student, const QString& bank) = 0;
+    // Appends `attempts` (oldest first) and marks the pair seeded, all or
+    // none; nothing when it was seeded meanwhile.
+    virtual bool seed_attempts(const QString& student, const QString& bank, const std::vector<Attempt>& attempts) = 0;
 };
 
 // The SQLite store at `path` (WAL journal, schema version with migrations).
@@ -49,6 +60,20 @@ QString study_store_path(const QString& folder);
 // Logs a graded quiz: every graded question not already reviewed today.
 StudyProblem log_graded_quiz(StudyStore& store, const fsrs::Scheduler& scheduler, const AppState& state,
                              const QString& student, const QString& bank, const QDateTime& now);
+
+// The quizzes of the history report in `folder`, once per student and bank,
+// before the first attempt is recorded or read. A report that cannot be read
+// or parsed is skipped for good; `skipped` then says why, for the log.
+StudyProblem seed_attempts_from_history(StudyStore& store, const QString& folder, const QString& student,
+                                        const QString& bank, QString* skipped,
+                                        const QLocale& locale = QLocale::system());
+// Records a graded quiz (seeding first).
+StudyProblem record_quiz_attempt(StudyStore& store, const QString& folder, const Attempt& attempt, QString* skipped,
+                                 const QLocale& locale = QLocale::system());
+// The student's attempts in the bank (seeding first).
+std::optional<std::vector<Attempt>> progress_attempts(StudyStore& store, const QString& folder, const QString& student,
+                                                      const QString& bank, QString* skipped,
+                                                      const QLocale& locale = QLocale::system());
 
 // Rates one card in the study window and stores it in one transaction; the
 // card as it is now in `after` when given.

@@ -196,7 +196,7 @@ void ResultsWindow::build_score_tab(QWidget* tab)
     list1_->setAccessibleDescription("Enter or a double-click shows the question's details.");
     connect(list1_, &QListWidget::itemDoubleClicked, this, [this] { show_question_details(); });
 
-    label("Label5", "Double-click a line above to view question details.", twips_rect(150, 7130, 10515, 300));
+    label("Label5", "Double-click a line above to view question details.", twips_rect(150, 7130, 7900, 300));
 
     // Below the report's box: keeping the report as a file or on paper.
     cmd_save_pdf_ = new QPushButton("Save as &PDF\u2026", tab);
@@ -207,6 +207,11 @@ void ResultsWindow::build_score_tab(QWidget* tab)
     cmd_print_->setGeometry(twips_rect(9355, 7900, 1700, 400));
     connect(cmd_save_pdf_, &QPushButton::clicked, this, &ResultsWindow::save_pdf_click);
     connect(cmd_print_, &QPushButton::clicked, this, &ResultsWindow::print_click);
+    cmd_progress_ = button("cmdProgress", "Pro&gress\u2026", twips_rect(8200, 7070, 2465, 420));
+    connect(cmd_progress_, &QPushButton::clicked, this, [this] {
+        if (shell_.open_progress)
+            shell_.open_progress(this);
+    });
 }
 
 void ResultsWindow::build_chart_tab(QWidget* tab)

@@ -101,6 +101,7 @@ private:
     QPushButton* cmd_retake_ = nullptr;
     QPushButton* cmd_save_pdf_ = nullptr;
     QPushButton* cmd_print_ = nullptr;
+    QPushButton* cmd_progress_ = nullptr;
     std::array<QRadioButton*, 4> whichq_{};
     std::array<QRadioButton*, 3> option1_{};
     std::array<PieChart*, 3> charts_{};

@@ -4,6 +4,7 @@
 #include "core/conversions.h"
 #include "core/error_log.h"
 #include "core/settings_keys.h"
+#include "core/student_files.h"
 #include "core/text_format.h"
 #include "platform/browser_view.h"
 #include "platform/dialogs.h"
@@ -834,13 +835,22 @@ void QuestionWindow::log_study_reviews()
     // The quiz never waits on studying: a problem goes to the log, not to a box.
     if (!services_.study)
         return;
-    const StudyProblem problem =
-        log_graded_quiz(*services_.study, study_scheduler(*services_.settings), state_, state_.student_name,
-                        state_.test_info.bank_id, services_.clock->now());
-    if (problem != StudyProblem::None) {
-        const RuntimeError e = RuntimeError::path_file_access();
+    const QDateTime now = services_.clock->now();
+    const QString bank = state_.test_info.bank_id;
+    StudyProblem problem =
+        log_graded_quiz(*services_.study, study_scheduler(*services_.settings), state_, state_.student_name, bank, now);
+    QString skipped;
+    const StudyProblem recorded = record_quiz_attempt(
+        *services_.study, services_.current_folder,
+        quiz_attempt(state_, normalise_student_name(state_.student_name), bank, now), &skipped);
+    if (problem == StudyProblem::None)
+        problem = recorded;
+    const RuntimeError e = RuntimeError::path_file_access();
+    // One line for a store that cannot be used, however many writes it refused.
+    if (problem != StudyProblem::None)
         shell_.error_log().append(kEndLabel, objectName(), e.number, study_problem_text(problem));
-    }
+    if (!skipped.isEmpty())
+        shell_.error_log().append(kEndLabel, objectName(), e.number, skipped);
 }
 
 void QuestionWindow::end_and_grade_click()

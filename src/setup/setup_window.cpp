@@ -183,6 +183,11 @@ void SetupWindow::build_menus()
     history->addAction("Save History as PDF\u2026", this, &SetupWindow::save_history_pdf)
         ->setObjectName("mnu_savehistorypdf");
     history->addAction("Print History\u2026", this, &SetupWindow::print_history)->setObjectName("mnu_printhistory");
+    // Last, so the two older items keep their places for the keyboard.
+    history->addAction("&Progress\u2026", this, [this] {
+        if (shell_.open_progress)
+            shell_.open_progress(this);
+    })->setObjectName("mnu_progress");
 
     QMenu* modes = menu_bar_->addMenu("Testing M&ode");
     modes->setObjectName("mnu_testing_mode");

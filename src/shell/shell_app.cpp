@@ -17,7 +17,7 @@ Shell::~Shell()
 {
     // Windows hold references to the shell: none may outlive it.
     shutting_down_ = true;
-    QWidget* all[] = {windows.about, windows.diagram, windows.exhibit, windows.results, windows.quiz_setup,
+    QWidget* all[] = {windows.about, windows.diagram, windows.exhibit, windows.progress, windows.results, windows.quiz_setup,
                       windows.question, windows.flash_cards, windows.study, windows.answer, windows.start,
                       windows.loading};
     for (QWidget* w : all)
@@ -114,7 +114,7 @@ void Shell::shutdown()
     if (shutting_down_)
         return;
     shutting_down_ = true;
-    QWidget* order[] = {windows.about, windows.diagram, windows.exhibit, windows.results, windows.quiz_setup,
+    QWidget* order[] = {windows.about, windows.diagram, windows.exhibit, windows.progress, windows.results, windows.quiz_setup,
                         windows.question, windows.flash_cards, windows.study, windows.answer, windows.start};
     for (QWidget* w : order) {
         try {

@@ -29,6 +29,7 @@ struct LoadedWindows {
     QPointer<QWidget> question;
     QPointer<QWidget> flash_cards;
     QPointer<QWidget> study;
+    QPointer<QWidget> progress;
     QPointer<QWidget> answer;
     QPointer<StartWindow> start;
     QPointer<QWidget> loading;
@@ -95,6 +96,9 @@ public:
     // The study window for the student named on the quiz setup; leaving it
     // shows the quiz setup again.
     std::function<void()> open_study;
+    // The progress chart of the student named on the quiz setup (or of the
+    // quiz just graded) over `owner`, which stays as it is.
+    std::function<void(QWidget* owner)> open_progress;
     // A study card's page for the bank's question `question`: the front, or
     // with `answer_side` the back.
     std::function<QString(int question, bool answer_side)> card_page;

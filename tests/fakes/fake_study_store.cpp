@@ -88,4 +88,41 @@ bool FakeStudyStore::save(const std::vector<ReviewRecord>& reviews)
     return true;
 }
 
+std::optional<std::vector<Attempt>> FakeStudyStore::attempts(const QString& student, const QString& bank)
+{
+    if (!usable())
+        return std::nullopt;
+    std::vector<Attempt> out;
+    for (const Attempt& a : attempt_rows)
+        if (a.student == student && a.bank == bank)
+            out.push_back(a);
+    return out;
+}
+
+bool FakeStudyStore::record_attempt(const Attempt& attempt)
+{
+    if (!usable())
+        return false;
+    attempt_rows.push_back(attempt);
+    return true;
+}
+
+std::optional<bool> FakeStudyStore::attempts_seeded(const QString& student, const QString& bank)
+{
+    if (!usable())
+        return std::nullopt;
+    return seeded.contains({student, bank});
+}
+
+bool FakeStudyStore::seed_attempts(const QString& student, const QString& bank, const std::vector<Attempt>& attempts)
+{
+    if (!usable())
+        return false;
+    if (seeded.contains({student, bank}))
+        return true;
+    seeded.append({student, bank});
+    attempt_rows.insert(attempt_rows.end(), attempts.begin(), attempts.end());
+    return true;
+}
+
 }  // namespace quoba::test

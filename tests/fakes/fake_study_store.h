@@ -20,12 +20,18 @@ public:
     std::optional<std::vector<LoggedReview>> reviews_since(const QString& student, const QString& bank,
                                                            const QDateTime& since) override;
     bool save(const std::vector<ReviewRecord>& reviews) override;
+    std::optional<std::vector<Attempt>> attempts(const QString& student, const QString& bank) override;
+    bool record_attempt(const Attempt& attempt) override;
+    std::optional<bool> attempts_seeded(const QString& student, const QString& bank) override;
+    bool seed_attempts(const QString& student, const QString& bank, const std::vector<Attempt>& attempts) override;
 
     // Every call fails with this problem while it is not None.
     StudyProblem failure = StudyProblem::None;
     int opened = 0;                        // calls of open()
     std::vector<CardRecord> stored;        // one per card
     std::vector<ReviewRecord> log;         // every review saved, in order
+    std::vector<Attempt> attempt_rows;     // every attempt, in order
+    QList<QPair<QString, QString>> seeded; // student, bank
 
 private:
     bool usable();

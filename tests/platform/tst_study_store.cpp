@@ -5,7 +5,9 @@
 #include "core/app_state.h"
 #include "fakes/fake_study_store.h"
 #include "platform/study_store.h"
+#include "results/score_history.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -79,6 +81,22 @@ AppState quiz_of_three()
     return s;
 }
 
+Attempt attempt(const QString& student, const QDateTime& when, int right, int asked,
+                std::vector<CategoryTally> categories = {})
+{
+    Attempt a;
+    a.student = student;
+    a.bank = "70070";
+    a.time = when;
+    a.quiz_kind = 2;
+    a.right = right;
+    a.asked = asked;
+    a.categories = std::move(categories);
+    return a;
+}
+
+const QLocale kUs(QLocale::English, QLocale::UnitedStates);
+
 }  // namespace
 
 class TstStudyStore : public QObject {
@@ -141,7 +159,7 @@ private slots:
         QCOMPARE(store->open(), StudyProblem::None);
         Side side(path);
         QCOMPARE(side.value("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
-        QCOMPARE(side.value("PRAGMA user_version").toInt(), 1);
+        QCOMPARE(side.value("PRAGMA user_version").toInt(), 2);
         QCOMPARE(side.value("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
     }
 
@@ -157,7 +175,7 @@ private slots:
         auto store = make_sqlite_study_store(path);
         QVERIFY(store->save({review(1, Rating::Good, kNow)}));
         Side side(path);
-        QCOMPARE(side.value("PRAGMA user_version").toInt(), 1);
+        QCOMPARE(side.value("PRAGMA user_version").toInt(), 2);
         QCOMPARE(side.value("SELECT count(*) FROM reviews").toInt(), 1);
     }
 
@@ -193,7 +211,7 @@ private slots:
         {
             Side side(path);
             side.exec("CREATE TABLE later (x)");
-            side.exec("PRAGMA user_version = 2");
+            side.exec("PRAGMA user_version = 3");
         }
         const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
         auto store = make_sqlite_study_store(path);
@@ -316,6 +334,89 @@ private slots:
         store.failure = StudyProblem::Locked;
         QCOMPARE(log_graded_quiz(store, fsrs::Scheduler(), quiz, "Ann", "70070", kNow.addDays(1)),
                  StudyProblem::Locked);
+    }
+
+    void keeps_attempts_in_order_with_their_categories()
+    {
+        QTemporaryDir dir;
+        auto store = make_sqlite_study_store(study_store_path(dir.path()));
+        const Attempt first = attempt("ANN", kNow.addDays(-1), 3, 4, {{"Type", 2, 1}, {"Color", 2, 2}});
+        const Attempt second = attempt("ANN", kNow, 1, 4, {{"Color", 4, 1}});
+        QVERIFY(store->record_attempt(first));
+        QVERIFY(store->record_attempt(attempt("BOB", kNow, 4, 4)));
+        QVERIFY(store->record_attempt(second));
+        QCOMPARE(*store->attempts("ANN", "70070"), (std::vector<Attempt>{first, second}));
+        // One refused category refuses the whole attempt.
+        QVERIFY(!store->record_attempt(attempt("ANN", kNow, 1, 4, {{"Type", 1, 1}, {"Color", 1, 2}})));
+        QCOMPARE(store->attempts("ANN", "70070")->size(), size_t(2));
+    }
+
+    void seeds_from_the_history_report_once()
+    {
+        QTemporaryDir dir;
+        const QDateTime days[] = {QDateTime(QDate(2025, 6, 1), QTime(10, 0)), QDateTime(QDate(2025, 6, 1), QTime(11, 30)),
+                                  QDateTime(QDate(2025, 6, 3), QTime(8, 5))};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(save_history(dir.path(), "70070", "ANN", "Fixture",
+                                  {1 + i, 2 + i, 5, days[i], {{" 50% (1/2)", "Type"}}}, kUs),
+                     HistoryOutcome::Recorded);
+        const QString path = study_store_path(dir.path());
+        QString skipped;
+        {
+            auto store = make_sqlite_study_store(path);
+            QCOMPARE(record_quiz_attempt(*store, dir.path(), attempt("ANN", kNow, 5, 5), &skipped, kUs),
+                     StudyProblem::None);
+        }
+        auto store = make_sqlite_study_store(path);
+        const auto read = progress_attempts(*store, dir.path(), "ANN", "70070", &skipped, kUs);
+        QVERIFY(skipped.isEmpty());
+        QVERIFY(read);
+        QCOMPARE(read->size(), size_t(4));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(read->at(size_t(i)).time, days[i]);
+            QCOMPARE(read->at(size_t(i)).quiz_kind, 1 + i);
+            QCOMPARE(read->at(size_t(i)).right, 2 + i);
+            QCOMPARE(read->at(size_t(i)).categories, (std::vector<CategoryTally>{{"Type", 2, 1}}));
+        }
+        QCOMPARE(read->at(3).right, 5);
+        // Another student's report is another student's.
+        QVERIFY(progress_attempts(*store, dir.path(), "BOB", "70070", &skipped, kUs)->empty());
+    }
+
+    void a_report_that_does_not_read_is_skipped_once()
+    {
+        QTemporaryDir dir;
+        QFile report(QDir(dir.path()).filePath(history_file_name("70070", "ANN")));
+        QVERIFY(report.open(QIODevice::WriteOnly));
+        report.write("<html>not a history</html>\r\n");
+        report.close();
+        auto store = make_sqlite_study_store(study_store_path(dir.path()));
+        QString skipped;
+        const auto read = progress_attempts(*store, dir.path(), "ANN", "70070", &skipped, kUs);
+        QVERIFY(read && read->empty());
+        QVERIFY(skipped.contains("history.70070.ANN.htm"));
+        skipped.clear();
+        QVERIFY(progress_attempts(*store, dir.path(), "ANN", "70070", &skipped, kUs));
+        QVERIFY(skipped.isEmpty());
+    }
+
+    // The first version's file keeps its reviews and gains the attempts.
+    void upgrades_the_first_version()
+    {
+        QTemporaryDir dir;
+        const QString path = study_store_path(dir.path());
+        {
+            Side side(path);
+            side.exec("CREATE TABLE cards (id INTEGER PRIMARY KEY, student TEXT)");
+            side.exec("INSERT INTO cards (student) VALUES ('ANN')");
+            side.exec("PRAGMA user_version = 1");
+        }
+        auto store = make_sqlite_study_store(path);
+        QVERIFY(store->record_attempt(attempt("ANN", kNow, 1, 2)));
+        Side side(path);
+        QCOMPARE(side.value("PRAGMA user_version").toInt(), 2);
+        QCOMPARE(side.value("SELECT student FROM cards").toString(), QStringLiteral("ANN"));
+        QCOMPARE(side.value("SELECT count(*) FROM attempts").toInt(), 1);
     }
 };
 

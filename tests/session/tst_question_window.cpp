@@ -3,9 +3,11 @@
 
 #include "banks/bank_loader.h"
 #include "core/app_state.h"
+#include "core/progress.h"
 #include "core/study.h"
 #include "fakes/fakes.h"
 #include "fakes/untyped_object.h"
+#include "results/score_history.h"
 #include "session/answer_check.h"
 #include "session/answer_window.h"
 #include "session/diagram_window.h"
@@ -608,6 +610,34 @@ private slots:
         }
         QCOMPARE(log[0].key.question, 1);
         QCOMPARE(log[1].key.question, 2);
+        QVERIFY(s.error_lines().isEmpty());
+    }
+
+    // Older quizzes come from the history report before the new one.
+    void graded_quiz_adds_an_attempt_after_the_history()
+    {
+        Session s;
+        const QDateTime before(QDate(2025, 6, 1), QTime(10, 0));
+        QCOMPARE(save_history(s.current, "70070", "STUDENT", "Fixture Test #1", {1, 4, 5, before, {}}),
+                 HistoryOutcome::Recorded);
+        s.start();
+        s.choose_radio(1);
+        s.window()->next_click();  // question one wrong
+        s.choose_radio(1);
+        s.window()->next_click();  // question two: one of two right answers, wrong
+        s.window()->end_and_grade_click();
+        const auto& rows = s.fakes.study.attempt_rows;
+        QCOMPARE(rows.size(), size_t(2));
+        QCOMPARE(rows[0].right, 4);
+        QCOMPARE(rows[0].time, before);
+        const Attempt& a = rows[1];
+        QCOMPARE(a.student, "STUDENT");
+        QCOMPARE(a.bank, "70070");
+        QCOMPARE(a.time, s.fakes.clock.time);
+        QCOMPARE(a.quiz_kind, int(s.state->quiz_kind));
+        QCOMPARE(a.asked, 5);
+        QCOMPARE(a.right, 0);
+        QCOMPARE(a.categories, (std::vector<CategoryTally>{{"General", 5, 0}}));
         QVERIFY(s.error_lines().isEmpty());
     }
 

@@ -285,6 +285,7 @@ private slots:
         QCOMPARE(s.expiry_boxes(), 1);
         QCOMPARE(s.results_opened, 1);
         QCOMPARE(s.results_recorded, false);
+        QVERIFY(s.fakes.study.attempt_rows.empty());  // nothing recorded for the progress chart either
         QVERIFY(!s.shell->windows.question);
         if (window)
             window->timer1_timer();

@@ -258,7 +258,7 @@ private:
         {"Start the QUIZ / Select Categories", "F H O U Y"},
         {"Start the QUIZ / Quoba Study Saver", "D F H O U Y"},
         {"Start the QUIZ / File menu", "S X"},
-        {"Start the QUIZ / History menu", ""},
+        {"Start the QUIZ / History menu", "P"},
         {"Start the QUIZ / Testing Mode menu", ""},
         {"Start the QUIZ / Update menu", ""},
         {"Start the QUIZ / Help menu", "A C"},
@@ -270,7 +270,7 @@ private:
         {"Question / Email Settings menu", ""},
         {"Question / Help menu", "A C"},
         {"The Answer", "C E J P S"},
-        {"Results / Main Score Report", "A C F M P Q R"},
+        {"Results / Main Score Report", "A C F G M P Q R"},
         {"Results / Score Graphs", ""},
         {"Flash Cards", ""},
     };
