@@ -73,12 +73,17 @@ private slots:
         QCOMPARE(view->addresses.size(), 1);
         QVERIFY2(view->addresses[0].endsWith("/blank.htm"), qPrintable(view->addresses[0]));
         QVERIFY(!view->isVisible());
+        // What the view was asked, looked at while it lives.
         QStringList addresses;
         int pages_written = -1;
-        connect(view, &QObject::destroyed, this, [&, v = view.data()] {
-            addresses = v->addresses;
-            pages_written = v->pages_written;
+        QTimer look;
+        connect(&look, &QTimer::timeout, this, [&] {
+            if (view) {
+                addresses = view->addresses;
+                pages_written = view->pages_written;
+            }
         });
+        look.start(1);
         // Loaded: closed, so the next view made takes its engine over.
         QTRY_VERIFY_WITH_TIMEOUT(view.isNull(), kSettleMs);
         // A sample page laid out in between, and the blank page again, where
