@@ -26,9 +26,9 @@ supp=$root/tools/sanitizers
 asan="detect_leaks=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
-# The suites that start the web engine (the real browser view, pages in it,
+# The suites that start the web engine (the real browser view, pages and PDFs in it,
 # and the end-to-end tests, which run the program).
-web='^(tst_browser_view|tst_page_view|e2e_.*)$'
+web='^(tst_browser_view|tst_page_view|tst_page_pdf|e2e_.*)$'
 
 cd "$build"
 status=0
